@@ -255,8 +255,8 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     const QString title =
         m_chainSymbol == m_symbol.trimmed().toUpper()
-            ? QStringLiteral("VOL SURFACE 3D \u2014 %1").arg(m_chainSymbol)
-            : QStringLiteral("VOL SURFACE 3D \u2014 %1 \u00b7 proxy for %2").arg(m_chainSymbol, m_symbol);
+            ? tr_("VOL SURFACE 3D \u2014 %1").arg(m_chainSymbol)
+            : tr_("VOL SURFACE 3D \u2014 %1 \u00b7 proxy for %2").arg(m_chainSymbol, m_symbol);
     const dense::StatusText fresh =
         dense::freshnessStatus(m_lastUpdateMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
     const int H = dense::panelHeader(p, w, title, fresh.text, fresh.colour, QString(), true);

@@ -99,7 +99,11 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto plain = [](const QString& value) {
         return value == QLatin1String("—") || value == QLatin1String("unknown");
     };
-    row(r + 8, tr_("INSTRUMENT"), QStringLiteral("%1  ·  %2").arg(m_symbol, tr_(s.kind)), false);
+    // "Equity" alone is an account's equity in the tables; here it is the kind of instrument.
+    const QString kind = s.kind == QLatin1String("Equity")
+                             ? trSense(QStringLiteral("Equity"), QStringLiteral("Equity/asset class"))
+                             : tr_(s.kind);
+    row(r + 8, tr_("INSTRUMENT"), QStringLiteral("%1  ·  %2").arg(m_symbol, kind), false);
     row(r + 26, tr_("EXCHANGE"), s.exchange == QLatin1String("unknown") ? unknown : s.exchange, plain(s.exchange));
     if (s.notTabled)
         row(r + 44, tr_("POINT VALUE"), unknown, true);

@@ -127,6 +127,38 @@ TEST(VolSurface, ABadShapeKeepsTheLastSurface) {
     EXPECT_EQ(w.surface().days.size(), 4);
 }
 
+// The title names the surface in the trader's language, also when a fund stands for a future.
+TEST(VolSurface, TheTitleReadsInTheTradersLanguage) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    sandbox.setEnv("QUORVANE_PANELSHOT", "1");
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* symbol;
+        const char* title;
+    } cases[] = {
+        {"ja", "SPY", "\u7acb\u4f53\u30dc\u30e9\u30c6\u30a3\u30ea\u30c6\u30a3\u30b5\u30fc\u30d5\u30a7\u30b9 \u2014 SPY"},
+        {"de", "ES", "VOL-OBERFL\u00c4CHE 3D \u2014 SPY \u00b7 Proxy f\u00fcr ES"},
+        {"ar", "SPY", "\u0633\u0637\u062d \u0627\u0644\u062a\u0642\u0644\u0628 \u062b\u0644\u0627\u062b\u064a "
+                      "\u0627\u0644\u0623\u0628\u0639\u0627\u062f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        SymbolBus bus;
+        bus.setSymbol(QString::fromLatin1(c.symbol));
+        VolSurface3DWindow w(nullptr, &bus);
+        w.resize(800, 500);
+        w.onSurface(surface(4, 4));
+        const QStringList texts = paintedTexts(&w);
+        EXPECT_TRUE(paints(&w, QString::fromUtf8(c.title))) << texts.join('|').toStdString();
+        EXPECT_FALSE(paints(&w, QStringLiteral("VOL SURFACE"))) << texts.join('|').toStdString();
+    }
+}
+
 TEST(VolSurface, AChangeWithinTheChainOnlyRetitlesAndSymbolsAreEncoded) {
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);

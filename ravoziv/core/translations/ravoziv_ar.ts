@@ -6746,7 +6746,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>R المتوقع: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%، %4 R عائد / 1 R مخاطرة)</translation>
+        <translation>R المتوقع: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (احتمال الربح %3%، %4 R عائد / 1 R مخاطرة)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20214,7 +20214,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>K المركزي:</translation>
+        <translation>سعر التنفيذ المركزي:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21406,7 +21406,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>المدة(m)</translation>
+        <translation>المدة(د)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23920,7 +23920,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>مصفوفة الارتباط · عوائد 1m · 2h</translation>
+        <translation>مصفوفة الارتباط · عوائد 1m · ساعتان</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25224,7 +25224,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 ث</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -25804,7 +25804,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>BE %1</source>
-        <translation>BE %1</translation>
+        <translation>التعادل %1</translation>
     </message>
     <message>
         <source>DR %1</source>
@@ -39076,6 +39076,54 @@ covers listed companies — equities only</source>
         <source>Financial Services</source>
         <translation>الخدمات المالية</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   سعر الأصل %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>سعر الأصل %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1d|plural:zero</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1 يوم</translation>
+    </message>
+    <message>
+        <source>%1d|plural:two</source>
+        <translation>يومان</translation>
+    </message>
+    <message>
+        <source>%1d|plural:few</source>
+        <translation>%1 أيام</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1 يومًا</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>سطح التقلب ثلاثي الأبعاد — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>سطح التقلب ثلاثي الأبعاد — %1 · بديل لـ %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 حجم نسبي</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>السعر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40638,6 +40686,31 @@ covers listed companies — equities only</source>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1←%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>الهدف</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>الافتراضية</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>الحجم</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>سهم</translation>
     </message>
 </context>
 <context>

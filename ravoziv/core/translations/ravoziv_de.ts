@@ -2976,7 +2976,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% Vortagesschluss · REL vs. %1 · R% in Tagesspanne · RVOL vs. 3M-Ø · r 2h / r30 30m, 1m-Renditen%2</translation>
+        <translation>Δ% Vortagesschluss · REL vs. %1 · R% in Tagesspanne · RVOL vs. 3M-Ø · r 2 Std. / r30 30 Min., 1m-Renditen%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6650,7 +6650,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>Erwartetes R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R Gewinn / 1 R Risiko)</translation>
+        <translation>Erwartetes R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (Trefferquote %3%, %4 R Gewinn / 1 R Risiko)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20114,7 +20114,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Center K:</source>
-        <translation>Mitte K:</translation>
+        <translation>Mittlerer Strike:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21306,7 +21306,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DAUER(m)</translation>
+        <translation>DAUER(Min.)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23820,7 +23820,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>KORRELATIONSMATRIX · 1m-Renditen · 2h</translation>
+        <translation>KORRELATIONSMATRIX · 1m-Renditen · 2 Std.</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25124,7 +25124,7 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 s</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -33308,6 +33308,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Financial Services</source>
         <translation>Finanzdienstleistungen</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   Kurs %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>Kurs %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1T</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1T</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>VOL-OBERFLÄCHE 3D — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>VOL-OBERFLÄCHE 3D — %1 · Proxy für %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 rel. Vol.</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>Kurs</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34875,6 +34907,31 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>Kurs</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>Kursziel</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>Vol.</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Aktie</translation>
     </message>
 </context>
 <context>

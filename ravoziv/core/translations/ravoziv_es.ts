@@ -2972,7 +2972,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% cierre ant. · REL vs %1 · R% en rango del día · RVOL vs prom. 3m · r 2h / r30 30m, retornos 1m%2</translation>
+        <translation>Δ% cierre ant. · REL vs %1 · R% en rango del día · RVOL vs prom. 3 meses · r 2 h / r30 30 min, retornos 1m%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6638,7 +6638,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>R esperado: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R de ganancia / 1 R de riesgo)</translation>
+        <translation>R esperado: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (prob. de acierto %3%, %4 R de ganancia / 1 R de riesgo)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -19994,7 +19994,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>K central:</translation>
+        <translation>Strike central:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21186,7 +21186,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(m)</translation>
+        <translation>DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23700,7 +23700,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>MATRIZ DE CORRELACIÓN · retornos 1m · 2h</translation>
+        <translation>MATRIZ DE CORRELACIÓN · retornos 1m · 2 h</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25004,7 +25004,7 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 s</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -33244,6 +33244,42 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Financial Services</source>
         <translation>Servicios financieros</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   Subyacente %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>Subyacente %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>SUPERFICIE DE VOL 3D — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>SUPERFICIE DE VOL 3D — %1 · proxy de %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 vol. rel.</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>precio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34806,6 +34842,31 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>precio</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>Objetivo</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>Predeterminada</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>vol.</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Acciones</translation>
     </message>
 </context>
 <context>

@@ -2980,7 +2980,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% clôture préc. · REL vs %1 · R% dans le range du jour · RVOL vs moy. 3m · r 2h / r30 30m, rendements 1m%2</translation>
+        <translation>Δ% clôture préc. · REL vs %1 · R% dans le range du jour · RVOL vs moy. 3 mois · r 2 h / r30 30 min, rendements 1m%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6658,7 +6658,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>R attendu : &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, gain %4 R / risque 1 R)</translation>
+        <translation>R attendu : &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (prob. de gain %3%, gain %4 R / risque 1 R)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20126,7 +20126,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Center K:</source>
-        <translation>K central :</translation>
+        <translation>Strike central :</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21318,7 +21318,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DURÉE(m)</translation>
+        <translation>DURÉE(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23832,7 +23832,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>MATRICE DE CORRÉLATION · rendements 1m · 2h</translation>
+        <translation>MATRICE DE CORRÉLATION · rendements 1m · 2 h</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25136,7 +25136,7 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 s</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -33936,6 +33936,42 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Financial Services</source>
         <translation>Services financiers</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   Sous-jacent %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>Sous-jacent %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1j</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1j</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1j</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>SURFACE DE VOL 3D — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>SURFACE DE VOL 3D — %1 · proxy pour %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 vol. rel.</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>prix</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35498,6 +35534,31 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>prix</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>Objectif</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>vol.</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Action</translation>
     </message>
 </context>
 <context>

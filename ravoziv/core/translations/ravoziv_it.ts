@@ -2960,7 +2960,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% chiusura prec. · REL vs %1 · R% nel range del giorno · RVOL vs media 3m · r 2h / r30 30m, rendimenti 1m%2</translation>
+        <translation>Δ% chiusura prec. · REL vs %1 · R% nel range del giorno · RVOL vs media 3 mesi · r 2 h / r30 30 min, rendimenti 1m%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6638,7 +6638,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>R atteso: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R di guadagno / 1 R di rischio)</translation>
+        <translation>R atteso: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (prob. di successo %3%, %4 R di guadagno / 1 R di rischio)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20106,7 +20106,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Center K:</source>
-        <translation>K centrale:</translation>
+        <translation>Strike centrale:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21298,7 +21298,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(m)</translation>
+        <translation>DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23812,7 +23812,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>MATRICE DI CORRELAZIONE · rendimenti 1m · 2h</translation>
+        <translation>MATRICE DI CORRELAZIONE · rendimenti 1m · 2 h</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25116,7 +25116,7 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 s</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -33404,6 +33404,42 @@ copre società quotate — solo azioni</translation>
         <source>Financial Services</source>
         <translation>Servizi finanziari</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   Sottostante %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>Sottostante %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1g</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1g</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1g</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>SUPERFICIE VOL 3D — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>SUPERFICIE VOL 3D — %1 · proxy per %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 vol. rel.</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>prezzo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34966,6 +35002,31 @@ copre società quotate — solo azioni</translation>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>prezzo</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>Obiettivo</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>Predefinita</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>vol.</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Azione</translation>
     </message>
 </context>
 <context>

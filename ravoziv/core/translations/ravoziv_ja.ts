@@ -2960,7 +2960,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3m 平均 · r 2h / r30 30m、1m リターン%2</translation>
+        <translation>Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3か月平均 · r 2時間 / r30 30分、1m リターン%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -3986,7 +3986,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 残日数 %1</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -6638,7 +6638,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>期待 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%、%4 R リワード / 1 R リスク)</translation>
+        <translation>期待 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (勝率 %3%、%4 R リワード / 1 R リスク)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -12626,7 +12626,7 @@ N = 発火の N 秒後に自動で再有効化。
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>ライブチェーン · θ 1日あたり · vega IV 1% あたり · 権利行使価格ごとのニアマネーレッグ · ★=ATM</translation>
+        <translation>ライブチェーン · θ 1日あたり · ベガ IV 1% あたり · 権利行使価格ごとのニアマネーレッグ · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>
@@ -20086,7 +20086,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>残日数 %1</translation>
     </message>
     <message>
         <source>Put</source>
@@ -20106,7 +20106,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>中心 K:</translation>
+        <translation>中心行使価格:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21298,7 +21298,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>期間(m)</translation>
+        <translation>期間(分)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23812,7 +23812,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>相関マトリクス · 1m リターン · 2h</translation>
+        <translation>相関マトリクス · 1m リターン · 2時間</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25116,7 +25116,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1秒</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -32610,6 +32610,34 @@ covers listed companies — equities only</source>
         <source>Financial Services</source>
         <translation>金融サービス</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   原資産 %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>原資産 %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1日</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>立体ボラティリティサーフェス — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>立体ボラティリティサーフェス — %1 · %2 の代替</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>平常比 %1 倍</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>価格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34172,6 +34200,31 @@ covers listed companies — equities only</source>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>価格</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>目標値</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>出来高</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>株式</translation>
     </message>
 </context>
 <context>

@@ -2956,7 +2956,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% 전일 종가 대비 · %1 대비 상대 · R% 일중 범위 내 위치 · RVOL 3m 평균 대비 · r 2h / r30 30m, 1m 수익률%2</translation>
+        <translation>Δ% 전일 종가 대비 · %1 대비 상대 · R% 일중 범위 내 위치 · RVOL 3개월 평균 대비 · r 2시간 / r30 30분, 1m 수익률%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -3982,7 +3982,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 잔존 %1일</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -6626,7 +6626,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>기대 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R 보상 / 1 R 리스크)</translation>
+        <translation>기대 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (승률 %3%, %4 R 보상 / 1 R 리스크)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -12554,7 +12554,7 @@ N = 발동 N초 후 자동 재활성화.
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · ★=ATM</source>
-        <translation>실시간 체인 · θ 일별 · vega IV 1%당 · 행사가별 근월 레그 · ★=ATM</translation>
+        <translation>실시간 체인 · θ 일별 · 베가 IV 1%당 · 행사가별 ATM 근처 레그 · ★=ATM</translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the chain&apos;s ATM IV when one is known.</source>
@@ -19974,7 +19974,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>잔존 %1일</translation>
     </message>
     <message>
         <source>Put</source>
@@ -19994,7 +19994,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>중심 K:</translation>
+        <translation>중심 행사가:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21186,7 +21186,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>기간(m)</translation>
+        <translation>기간(분)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23700,7 +23700,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>상관관계 매트릭스 · 1m 수익률 · 2h</translation>
+        <translation>상관관계 매트릭스 · 1m 수익률 · 2시간</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25004,7 +25004,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1초</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -32458,6 +32458,34 @@ covers listed companies — equities only</source>
         <source>Financial Services</source>
         <translation>금융 서비스</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   기초자산 %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>기초자산 %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1일</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>3D 변동성 곡면 — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>3D 변동성 곡면 — %1 · %2의 대용</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>평소 대비 %1배</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>가격</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34020,6 +34048,31 @@ covers listed companies — equities only</source>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>가격</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>목표가</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>기본</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>거래량</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>주식</translation>
     </message>
 </context>
 <context>

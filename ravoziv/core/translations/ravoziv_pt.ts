@@ -2980,7 +2980,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% fech. anterior · REL vs %1 · R% na faixa do dia · RVOL vs média 3m · r 2h / r30 30m, retornos de 1m%2</translation>
+        <translation>Δ% fech. anterior · REL vs %1 · R% na faixa do dia · RVOL vs média 3 meses · r 2 h / r30 30 min, retornos de 1m%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -6658,7 +6658,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>R esperado: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R de ganho / 1 R de risco)</translation>
+        <translation>R esperado: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (prob. de acerto %3%, %4 R de ganho / 1 R de risco)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -20126,7 +20126,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Center K:</source>
-        <translation>K central:</translation>
+        <translation>Strike central:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21318,7 +21318,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(m)</translation>
+        <translation>DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23832,7 +23832,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>MATRIZ DE CORRELAÇÃO · retornos 1m · 2h</translation>
+        <translation>MATRIZ DE CORRELAÇÃO · retornos 1m · 2 h</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25136,7 +25136,7 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1 s</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -33936,6 +33936,42 @@ cobre empresas listadas — apenas ações</translation>
         <source>Financial Services</source>
         <translation>Serviços financeiros</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   Ativo-objeto %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>Ativo-objeto %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>%1d|plural:one</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>SUPERFÍCIE DE VOL 3D — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>SUPERFÍCIE DE VOL 3D — %1 · proxy para %2</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>%1 vol. rel.</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>preço</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35498,6 +35534,31 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>preço</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>Alvo</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>vol.</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>Ação</translation>
     </message>
 </context>
 <context>

@@ -2964,7 +2964,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / r30 30m, 1m returns%2</source>
-        <translation>Δ% 较昨收 · 相对 %1 · R% 日内区间位置 · RVOL 较 3m 均值 · r 2h / r30 30m，1m 收益率%2</translation>
+        <translation>Δ% 较昨收 · 相对 %1 · R% 日内区间位置 · RVOL 较 3 个月均值 · r 2小时 / r30 30分钟，1m 收益率%2</translation>
     </message>
     <message>
         <source>CENTRAL BANK MONITOR</source>
@@ -3990,7 +3990,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source> · %1 DTE</source>
-        <translation> · %1 DTE</translation>
+        <translation> · 剩余 %1 天</translation>
     </message>
     <message>
         <source> · %1s</source>
@@ -6630,7 +6630,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Expected R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%, %4 R reward / 1 R risk)</source>
-        <translation>期望 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (p&amp;#770;=%3%，%4 R 回报 / 1 R 风险)</translation>
+        <translation>期望 R: &lt;b style=&apos;color:%1&apos;&gt;%2&lt;/b&gt;  (胜率 %3%，%4 R 回报 / 1 R 风险)</translation>
     </message>
     <message>
         <source>Score: %1</source>
@@ -19974,7 +19974,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 DTE</source>
-        <translation>%1 DTE</translation>
+        <translation>剩余 %1 天</translation>
     </message>
     <message>
         <source>Put</source>
@@ -19994,7 +19994,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Center K:</source>
-        <translation>中心 K:</translation>
+        <translation>中心行权价:</translation>
     </message>
     <message>
         <source>Width:</source>
@@ -21186,7 +21186,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>时长(m)</translation>
+        <translation>时长(分)</translation>
     </message>
     <message>
         <source>ALGO</source>
@@ -23700,7 +23700,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CORRELATION MATRIX · 1m returns · 2h</source>
-        <translation>相关性矩阵 · 1m 收益率 · 2h</translation>
+        <translation>相关性矩阵 · 1m 收益率 · 2小时</translation>
     </message>
     <message>
         <source>Matrix hidden - panel too small for two symbols</source>
@@ -25004,7 +25004,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>T+%1s</source>
-        <translation>T+%1s</translation>
+        <translation>T+%1秒</translation>
     </message>
     <message>
         <source>EMPLOY UNC</source>
@@ -32462,6 +32462,34 @@ covers listed companies — equities only</source>
         <source>Financial Services</source>
         <translation>金融服务</translation>
     </message>
+    <message>
+        <source>%1   S=%2</source>
+        <translation>%1   标的 %2</translation>
+    </message>
+    <message>
+        <source>S=%1</source>
+        <translation>标的 %1</translation>
+    </message>
+    <message>
+        <source>%1d</source>
+        <translation>%1天</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1</source>
+        <translation>3D 波动率曲面 — %1</translation>
+    </message>
+    <message>
+        <source>VOL SURFACE 3D — %1 · proxy for %2</source>
+        <translation>3D 波动率曲面 — %1 · %2 的代理</translation>
+    </message>
+    <message>
+        <source>%1 rvol</source>
+        <translation>相对量 %1 倍</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <translation>价格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34024,6 +34052,31 @@ covers listed companies — equities only</source>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
         <translation>%1→%2</translation>
+    </message>
+    <message>
+        <source>px</source>
+        <comment>px/price line</comment>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <comment>Target price</comment>
+        <translation>目标价</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <comment>Default/watchlist name</comment>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>vol</source>
+        <comment>vol/day volume</comment>
+        <translation>成交量</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity/asset class</comment>
+        <translation>股票</translation>
     </message>
 </context>
 <context>

@@ -88,7 +88,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const QByteArray pillUtf8 = pill.text.toUtf8();
     const QByteArray minusGamma = QString::fromUtf8("\u2212\u03b3").toUtf8();
     const QByteArray plusGamma = QString::fromUtf8("+\u03b3").toUtf8();
-    const hdr::HeaderItem items[3] = {{1, hdr::Chip, "px", 0xFF45C8D8u, 0},
+    // The price line's chip is a word the trader reads, so it follows the desk's language; the
+    // Greek-letter chips are symbols and stay.
+    const QByteArray priceChip = trSense(QStringLiteral("px"), QStringLiteral("px/price line")).toUtf8();
+    const hdr::HeaderItem items[3] = {{1, hdr::Chip, priceChip.constData(), 0xFF45C8D8u, 0},
                                       {2, hdr::Chip, minusGamma.constData(), kShort.rgba(), 0},
                                       {3, hdr::Chip, plusGamma.constData(), kLong.rgba(), 0}};
     hdr::HeaderSpec spec;

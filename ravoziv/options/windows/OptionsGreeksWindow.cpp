@@ -164,7 +164,7 @@ void OptionsGreeksWindow::recompute() {
 QString OptionsGreeksWindow::titleText() const {
     QString title = tr_("GREEKS  %1").arg(m_symbol);
     if (m_hasData && m_spot > 0) {
-        title += QStringLiteral("   \u00b7   S=%1").arg(QString::number(m_spot, 'f', 2));
+        title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(QString::number(m_spot, 'f', 2));
         if (m_daysToExpiry > 0)
             title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(int(m_daysToExpiry));
     }

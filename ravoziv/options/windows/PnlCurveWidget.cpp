@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -131,7 +132,10 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, top), QPointF(x, top + h));
         p.setFont(pnlCurveFont(base, 9));
         p.setPen(kAccent);
-        p.drawText(QRectF(x - 30, top - 14, 60, 14), Qt::AlignCenter, QString::asprintf("S=%.1f", spot));
+        // The spot's word is longer than "S=" in most languages: the box grows around the text.
+        const QString spotText = tr_("S=%1").arg(QString::number(spot, 'f', 1));
+        const double half = std::max(30.0, QFontMetricsF(p.font()).horizontalAdvance(spotText) / 2.0 + 4.0);
+        p.drawText(QRectF(x - half, top - 14, 2 * half, 14), Qt::AlignCenter, spotText);
     }
     const QColor beColour(0x55, 0xC0, 0xE8);
     p.setFont(pnlCurveFont(base, 8.5));
@@ -142,13 +146,15 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
         p.setPen(pnlCurvePen(beColour, 1.2, Qt::DotLine));
         p.drawLine(QPointF(x, top), QPointF(x, top + h));
         p.setPen(beColour);
-        p.drawText(QRectF(x - 32, top + h + 2, 64, 14), Qt::AlignCenter,
-                   tr_("BE %1").arg(QString::number(be, 'f', 1)));
+        const QString beText = tr_("BE %1").arg(QString::number(be, 'f', 1));
+        const double beHalf = std::max(32.0, QFontMetricsF(p.font()).horizontalAdvance(beText) / 2.0 + 4.0);
+        p.drawText(QRectF(x - beHalf, top + h + 2, 2 * beHalf, 14), Qt::AlignCenter, beText);
     }
 
     p.setPen(c.axis);
     for (double v : {hi, lo + 0.75 * (hi - lo), lo + 0.5 * (hi - lo), lo + 0.25 * (hi - lo), lo})
-        p.drawText(QRectF(2, yOf(v) - 8, 48, 14), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.0f", v));
+        p.drawText(QRectF(2, yOf(v) - 8, 48, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   numtext::leftToRight(numtext::asprintf("%+.0f", v)));
     p.drawText(QRectF(left, top + h + 14, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%.1f", first));
     p.drawText(QRectF(left + w - 60, top + h + 14, 60, 14), Qt::AlignRight | Qt::AlignVCenter,
                QString::asprintf("%.1f", last));

@@ -243,7 +243,7 @@ void StrategyBuilderWindow::buildUi() {
 
 void StrategyBuilderWindow::refreshSymbolLabel() {
     if (m_symbolLabel)
-        m_symbolLabel->setText(QStringLiteral("%1   S=%2").arg(m_symbol, QString::number(m_spot, 'f', 2)));
+        m_symbolLabel->setText(tr_("%1   S=%2").arg(m_symbol, QString::number(m_spot, 'f', 2)));
 }
 
 double StrategyBuilderWindow::premiumBS(bool isCall, double strike, double spot, double years, double vol) const {

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesMonthCodes.h"
 #include "render/dense.h"
@@ -190,7 +191,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(box(10, H + 2, 79, H + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("STRIKE"));
     for (int i = 0; i < m_dtes.size(); ++i)
         p.drawText(box(84 + i * cw, H + 2, 84 + (i + 1) * cw - 4, H + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1d").arg(m_dtes[i]));
+                   trCountArg("%1d", "%1d", m_dtes[i]));
 
     int spotRow = -1;
     if (m_spot > 0)

@@ -205,9 +205,11 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             double ratio = 0;
             if (a.avgVolume > 0) {
                 ratio = a.volume / a.avgVolume;
-                v += QStringLiteral(" \u00b7 %1 rvol").arg(QString::number(ratio, 'f', 1));
+                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(QString::number(ratio, 'f', 1));
             }
-            stats.append({QStringLiteral("vol"), v, ratio >= 3 ? kAccent : kTextPrimary});
+            // The day's volume, not volatility: the short word has its own sense.
+            stats.append({trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v,
+                          ratio >= 3 ? kAccent : kTextPrimary});
         }
         for (const Stat& s : stats) {
             if (s.value.isEmpty() || x >= CW - 20)

@@ -220,6 +220,34 @@ TEST(PerfOverlayHeadline, TimesTheChartsFramesNotItsOwnTick) {
     EXPECT_NEAR(overlay.smoothedIntervalMs(), 0.8 * (250.0 / 15) + 0.2 * 250.0, 1e-9);
 }
 
+// A share's card names its kind as the trader's language names a share, not as the word for an
+// account's equity reads.
+TEST(ContractSpecs, AShareIsNamedAsAShareInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* shown;
+        const char* accountWord;
+    } cases[] = {{"ja", "AAPL  \u00b7  \u682a\u5f0f", "\u8cc7\u7523"},
+                 {"de", "AAPL  \u00b7  Aktie", "Equity"},
+                 {"ar", "\u0633\u0647\u0645", "\u062d\u0642\u0648\u0642 \u0627\u0644\u0645\u0644\u0643\u064a\u0629"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        ContractSpecsWindow w;
+        w.resize(360, 300);
+        w.setSymbol(QStringLiteral("AAPL"));
+        QStringList runs;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
+            runs << run.text;
+        const QString all = runs.join(QString());
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.shown))) << runs.join('|').toStdString();
+        EXPECT_FALSE(all.contains(QString::fromUtf8(c.accountWord))) << runs.join('|').toStdString();
+    }
+}
+
 TEST(ContractSpecs, TickTextAndNotTabled) {
     struct TickCase {
         double tick;

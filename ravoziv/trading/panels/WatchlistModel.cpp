@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kWatchColumns = 9;
 constexpr int64_t kWatchFlashMs = 320;
-const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last", QT_TR_NOOP("Chg"),
+const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), QT_TR_NOOP("Last"), QT_TR_NOOP("Chg"),
                                      QT_TR_NOOP("%Chg"),   QT_TR_NOOP("Open"), QT_TR_NOOP("High"),
                                      QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"), QT_TR_NOOP("Delta")};
 
@@ -90,7 +90,7 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && event->type() == QEvent::Resize)
+        if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
             place();
         return false;
     }
@@ -98,8 +98,11 @@ public:
 private:
     void place() {
         const int f = m_view->frameWidth();
-        m_overlay->setGeometry(f, f, m_view->columnWidth(0),
-                               m_view->viewport()->height() + m_view->horizontalHeader()->height());
+        const int w = m_view->columnWidth(0);
+        // A child's geometry is not mirrored: right to left, the first column stands at the
+        // view's right edge, and so must the copy laid over it.
+        const int x = m_view->isRightToLeft() ? m_view->width() - f - w : f;
+        m_overlay->setGeometry(x, f, w, m_view->viewport()->height() + m_view->horizontalHeader()->height());
     }
     QTableView* m_view;
     QTableView* m_overlay;
@@ -329,9 +332,6 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
 QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kWatchColumns)
         return {};
-    // "Last" is the tape's word on every desk, in every language.
-    if (section == 1)
-        return QStringLiteral("Last");
     return tr_(kWatchHeaders[section]);
 }
 

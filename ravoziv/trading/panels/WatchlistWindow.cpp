@@ -40,10 +40,29 @@ constexpr int kWatchQuoteMs = 20000;
 const char* const kWatchNames = "watchlist/list_names";
 const char* const kWatchActive = "watchlist/active_list";
 const char* const kWatchOld = "watchlist/symbols";
+// The name the program gave the first list, before the trader named anything. It is stored in
+// English ("Default") and shown in the trader's language; once the trader types that name for a
+// list of their own the key is emptied and the name shows as typed. A store from before the key
+// existed holds the program's "Default".
+const char* const kWatchSeeded = "watchlist/seeded_list";
+const char* const kWatchSeedName = "Default";
 
 QString watchListKey(const QString& name) { return QStringLiteral("watchlist/list/%1").arg(name); }
 
 QStringList watchNames() { return QSettings().value(QLatin1String(kWatchNames)).toStringList(); }
+
+QString watchShownName(const QString& name) {
+    const QString seeded = QSettings().value(QLatin1String(kWatchSeeded), QLatin1String(kWatchSeedName)).toString();
+    if (name != QLatin1String(kWatchSeedName) || name != seeded)
+        return name;
+    return trSense(QStringLiteral("Default"), QStringLiteral("Default/watchlist name"));
+}
+
+// The trader typed the program's name for a list of theirs: from now on it is their name.
+void watchNoteTypedName(const QString& name) {
+    if (name == QLatin1String(kWatchSeedName))
+        QSettings().setValue(QLatin1String(kWatchSeeded), QString());
+}
 
 int watchRank(freshness::Source s) {
     switch (s) {
@@ -112,7 +131,9 @@ void WatchlistWindow::buildUi() {
     m_listCombo = new QComboBox(this);
     m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
     m_listCombo->setMinimumWidth(110);
-    connect(m_listCombo, &QComboBox::currentTextChanged, this, &WatchlistWindow::switchToList);
+    // An item shows the list's name as the trader reads it; its data is the stored name.
+    connect(m_listCombo, &QComboBox::currentIndexChanged, this,
+            [this](int index) { switchToList(m_listCombo->itemData(index).toString()); });
     head->addWidget(m_listCombo);
     auto* newList = new QPushButton(QStringLiteral("+"), this);
     newList->setToolTip(QStringLiteral("New list"));
@@ -206,13 +227,14 @@ void WatchlistWindow::loadLists() {
     QSettings s;
     QStringList names = watchNames();
     if (names.isEmpty()) {
-        names = {QStringLiteral("Default")};
+        names = {QLatin1String(kWatchSeedName)};
         QStringList symbols = s.value(QLatin1String(kWatchOld)).toStringList();
         if (symbols.isEmpty())
             symbols = defaultSeedSymbols();
         s.setValue(watchListKey(names.front()), symbols);
         s.setValue(QLatin1String(kWatchNames), names);
         s.setValue(QLatin1String(kWatchActive), names.front());
+        s.setValue(QLatin1String(kWatchSeeded), names.front());
     }
     m_activeList = s.value(QLatin1String(kWatchActive)).toString();
     if (!names.contains(m_activeList))
@@ -243,8 +265,9 @@ QStringList WatchlistWindow::seedRows(const QStringList& stored) {
 void WatchlistWindow::rebuildListCombo() {
     const QSignalBlocker block(m_listCombo);
     m_listCombo->clear();
-    m_listCombo->addItems(watchNames());
-    const int i = m_listCombo->findText(m_activeList);
+    for (const QString& name : watchNames())
+        m_listCombo->addItem(watchShownName(name), name);
+    const int i = m_listCombo->findData(m_activeList);
     if (i >= 0)
         m_listCombo->setCurrentIndex(i);
 }
@@ -282,6 +305,7 @@ void WatchlistWindow::addList(const QString& raw) {
         rebuildListCombo();
         return;
     }
+    watchNoteTypedName(name);
     QSettings s;
     names.append(name);
     s.setValue(QLatin1String(kWatchNames), names);
@@ -317,6 +341,7 @@ void WatchlistWindow::renameActiveList(const QString& raw) {
     if (name.isEmpty() || name == m_activeList || name.contains(QLatin1Char('/')) || names.contains(name) ||
         !names.contains(m_activeList))
         return;
+    watchNoteTypedName(name);
     QSettings s;
     const QStringList symbols = s.value(watchListKey(m_activeList)).toStringList();
     s.remove(watchListKey(m_activeList));

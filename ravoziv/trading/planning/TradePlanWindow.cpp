@@ -115,7 +115,10 @@ void TradePlanWindow::buildUi() {
     auto* stopLabel = new QLabel(this);
     setSensedText(stopLabel, QStringLiteral("Stop"), QStringLiteral("Stop order type"));
     form->addRow(stopLabel, m_stop);
-    form->addRow(QStringLiteral("Target"), m_target);
+    // The plan's profit target, not the target of an alert or a link.
+    auto* targetLabel = new QLabel(this);
+    setSensedText(targetLabel, QStringLiteral("Target"), QStringLiteral("Target price"));
+    form->addRow(targetLabel, m_target);
     form->addRow(QStringLiteral("Qty"), m_qty);
     form->addRow(QStringLiteral("Account"), m_account);
     form->addRow(QStringLiteral("Confidence (1-5)"), m_confidence);

@@ -124,9 +124,11 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_pov->setSuffix(QStringLiteral("%"));
     m_pov->setFixedWidth(64);
     h->addWidget(m_pov);
-    m_start = new QPushButton(QStringLiteral("START"), strip);
-    m_pause = new QPushButton(QStringLiteral("PAUSE"), strip);
-    m_cancel = new QPushButton(QStringLiteral("CANCEL"), strip);
+    // Looked up as they are made: an English "START" left to the window's walk reads back as
+    // another language's word for "Opening" and shows that in the trader's language.
+    m_start = new QPushButton(tr_("START"), strip);
+    m_pause = new QPushButton(tr_("PAUSE"), strip);
+    m_cancel = new QPushButton(tr_("CANCEL"), strip);
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
     h->addWidget(m_start);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
@@ -427,6 +429,91 @@ TEST(PlanningForms, TheStopPriceIsTheOrderWordInFrench) {
             EXPECT_TRUE(labels.contains(QStringLiteral("Stop"))) << labels.join(QLatin1Char('|')).toStdString();
             EXPECT_FALSE(labels.contains(QStringLiteral("Arr\u00eater")));
         }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
+// With the compiled rows: the slicer's duration says its unit, each slice's arrival its
+// seconds, and the start button says start, in the trader's language, also after the window's
+// walk has re-expressed the strip.
+TEST(TwapSlicer, TheDurationAndTheArrivalsCountInTheTradersUnits) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    const struct {
+        const char* locale;
+        const char* duration;
+        const char* arrival;
+    } cases[] = {
+        {"ja", "\u671f\u9593(\u5206)", "T+30.0\u79d2"},
+        {"de", "DAUER(Min.)", "T+30.0 s"},
+        {"ar", "\u0627\u0644\u0645\u062f\u0629(\u062f)", "\u062b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        TwapSlicerWindow twap;
+        twap.resize(900, 520);
+        // The window's walk after a switch re-expresses every text it finds.
+        for (QWidget* child : twap.findChildren<QWidget*>())
+            relocaliseWidget(child);
+        QStringList labels;
+        for (const QLabel* label : twap.findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.duration))) << labels.join(QLatin1Char('|')).toStdString();
+        QStringList buttons;
+        for (const QPushButton* button : twap.findChildren<QPushButton*>())
+            buttons << button->text();
+        EXPECT_TRUE(buttons.contains(tr_("START"))) << buttons.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(buttons.contains(tr_("Opening"))) << "the start button is no opening";
+        testing_support::TextRecorder recorder(900, 520);
+        {
+            QPainter p(&recorder);
+            twap.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        EXPECT_TRUE(painted.says(QString::fromUtf8(c.arrival))) << painted.all().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(painted.says(QStringLiteral("T+30.0s"))) << painted.all().join(QLatin1Char('|')).toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
+// With the compiled rows: the plan's target is the price it aims for, not the "subject" the
+// general word reads as, and the expected R line names the win probability in the trader's
+// words instead of the estimator's p-hat.
+TEST(TradePlan, TheTargetAndTheWinProbabilityReadInTheTradersLanguage) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    clearGroup("plans");
+    const struct {
+        const char* locale;
+        const char* target;
+        const char* generalTarget;
+        const char* probability;
+    } cases[] = {
+        {"ja", "\u76ee\u6a19\u5024", "\u5bfe\u8c61", "\u52dd\u7387 55%"},
+        {"de", "Kursziel", "Ziel", "Trefferquote 55%"},
+        {"ar", "\u0627\u0644\u0647\u062f\u0641", "", "\u0627\u062d\u062a\u0645\u0627\u0644 \u0627\u0644\u0631\u0628\u062d 55%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        i18n_testing::resetProcessState();
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        TradePlanWindow plan;
+        translateWidgetTree(&plan); // as a language switch brings a built form into the language
+        QStringList labels;
+        for (const QLabel* label : plan.findChildren<QLabel*>())
+            labels << label->text();
+        const std::string seen = labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.target))) << seen;
+        if (*c.generalTarget)
+            EXPECT_FALSE(labels.contains(QString::fromUtf8(c.generalTarget))) << seen;
+        EXPECT_FALSE(labels.contains(QStringLiteral("Target"))) << seen;
+        const QString expected = plan.line(3)->text();
+        EXPECT_TRUE(expected.contains(QString::fromUtf8(c.probability))) << expected.toStdString();
+        EXPECT_FALSE(expected.contains(QLatin1String("p&#770;"))) << expected.toStdString();
     }
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();

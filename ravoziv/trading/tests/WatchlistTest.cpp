@@ -4,6 +4,7 @@
 #include "trading/panels/WatchlistWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,11 +219,106 @@ TEST_F(WatchlistWindowTest, AnArabicChangePaintsItsSignLeftOfTheDigits) {
         w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-ar.png"));
 }
 
+// The pinned copy of the symbol column lies over the symbol column, left to right and right to
+// left alike: in Arabic it stands at the view's right edge and leaves the last columns in sight.
+TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnCoversTheSymbolColumnInEitherDirection) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ"});
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        WatchlistWindow w(nullptr);
+        w.resize(900, 360);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* pinned = w.findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        auto* view = qobject_cast<QTableView*>(pinned->parentWidget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->isRightToLeft(), QLatin1String(code) == QLatin1String("ar"));
+        // Where the view itself paints its symbol column and its last column, in its own pixels.
+        const auto inView = [&](int column) {
+            return view->visualRect(view->model()->index(0, column)).translated(view->viewport()->pos());
+        };
+        const QRect symbols = inView(0);
+        EXPECT_EQ(pinned->geometry().left(), symbols.left());
+        EXPECT_EQ(pinned->geometry().right(), symbols.right());
+        EXPECT_FALSE(pinned->geometry().intersects(inView(8))) << "the delta column stays in sight";
+    }
+}
+
+// The list the program made before the trader named anything shows its name in the trader's
+// language and keeps "Default" in the store; a list the trader named, "Default" included, shows
+// the name as typed. Choosing a list by its shown name opens the stored one.
+TEST_F(WatchlistWindowTest, TheProgramsListNameReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    enum Store { Fresh, FromBefore, TraderTyped };
+    const struct {
+        const char* locale;
+        Store store;
+        const char* shown;
+    } cases[] = {
+        {"ja", Fresh, "\u30c7\u30d5\u30a9\u30eb\u30c8"},
+        {"ar", Fresh, "\u0627\u0644\u0627\u0641\u062a\u0631\u0627\u0636\u064a\u0629"},
+        {"de", FromBefore, "Standard"},
+        {"ja", TraderTyped, "Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.locale << " store " << int(c.store));
+        watchClearSettings();
+        if (c.store != Fresh) {
+            QSettings().setValue("watchlist/list_names", QStringList{"Default", "Gold"});
+            QSettings().setValue("watchlist/active_list", "Gold");
+            QSettings().setValue("watchlist/list/Default", QStringList{"ES"});
+            QSettings().setValue("watchlist/list/Gold", QStringList{"GC"});
+        }
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        WatchlistWindow w(nullptr);
+        if (c.store == TraderTyped) {
+            w.switchToList(QStringLiteral("Default"));
+            w.deleteActiveList();
+            ASSERT_EQ(w.activeList(), QStringLiteral("Gold"));
+            w.renameActiveList(QStringLiteral("Default"));
+            ASSERT_EQ(w.activeList(), QStringLiteral("Default"));
+            w.addList(QStringLiteral("Gold"));
+        }
+        auto* lists = w.findChild<QComboBox*>();
+        ASSERT_NE(lists, nullptr);
+        QStringList shown;
+        for (int i = 0; i < lists->count(); ++i)
+            shown << lists->itemText(i);
+        const int item = lists->findData(QStringLiteral("Default"));
+        ASSERT_GE(item, 0) << shown.join('|').toStdString();
+        EXPECT_EQ(lists->itemText(item), QString::fromUtf8(c.shown)) << shown.join('|').toStdString();
+        EXPECT_TRUE(QSettings().value("watchlist/list_names").toStringList().contains(QStringLiteral("Default")))
+            << "the stored name stays English";
+        if (c.store != Fresh) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Gold"))) << "the trader's own name is never looked up";
+            lists->setCurrentIndex(item == 0 ? 1 : 0);
+            lists->setCurrentIndex(item);
+            EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the shown name opens the stored list";
+            EXPECT_EQ(QSettings().value("watchlist/active_list").toString(), QStringLiteral("Default"));
+        }
+    }
+}
+
 } // namespace
 
-// "Last" is shown as it stands in every language, the other heads through the lookup; the same
-// holds for the positions table beside it.
-TEST(WatchlistModel, LastStaysAsItStandsWhileTheOtherHeadsTranslate) {
+// Every watchlist head goes through the lookup, "Last" with the others; the positions table
+// beside it keeps its "Last" as it stands.
+TEST(WatchlistModel, EveryHeadTranslatesWhileThePositionsLastStays) {
     testkit::Sandbox sandbox;
     i18n_testing::overrideTables({{QStringLiteral("de"),
                                    {{QStringLiteral("Last"), QStringLiteral("Letzter")},
@@ -231,7 +327,7 @@ TEST(WatchlistModel, LastStaysAsItStandsWhileTheOtherHeadsTranslate) {
     setCurrentLocale(QStringLiteral("de"));
     WatchlistModel watch;
     PositionsModel positions(nullptr);
-    EXPECT_EQ(watch.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last"));
+    EXPECT_EQ(watch.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Letzter"));
     EXPECT_EQ(watch.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kürzel"));
     EXPECT_EQ(positions.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Last"));
     EXPECT_EQ(positions.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Menge"));

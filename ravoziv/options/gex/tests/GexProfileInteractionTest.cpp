@@ -110,6 +110,37 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
     }
 }
 
+// The header's legend names the price line in the trader's words; the gamma chips are symbols
+// and stay as they are.
+TEST_F(GexProfileInteractionTest, ThePriceLegendChipReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* chip;
+    } cases[] = {{"ja", "\u4fa1\u683c"}, {"de", "Kurs"}, {"ar", "\u0627\u0644\u0633\u0639\u0631"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        lay();
+        QStringList runs;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(panel.get()).runs) {
+            // The header's canvas lays Arabic down shaped, in visual order: read it back as typed.
+            const bool shaped = std::any_of(run.text.begin(), run.text.end(),
+                                            [](QChar ch) { return ch.unicode() >= 0xFE70 && ch.unicode() <= 0xFEFF; });
+            QString text = shaped ? run.text.normalized(QString::NormalizationForm_KC) : run.text;
+            if (shaped)
+                std::reverse(text.begin(), text.end());
+            runs << text;
+        }
+        const std::string seen = runs.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(runs.contains(QString::fromUtf8(c.chip))) << seen;
+        EXPECT_FALSE(runs.contains(QStringLiteral("px"))) << seen;
+        EXPECT_TRUE(runs.contains(QString::fromUtf8("+\u03b3"))) << seen;
+    }
+}
+
 } // namespace
 
 // The strike views with every level the feed names, at the narrow width that shows the levels as

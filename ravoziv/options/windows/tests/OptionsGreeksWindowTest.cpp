@@ -5,6 +5,8 @@
 
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
 #include "data/SnapshotStore.h"
 #include "shell/SymbolBus.h"
 
@@ -12,6 +14,7 @@
 #include "TerminalWorld.h"
 
 #include <QDateTime>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -180,4 +183,42 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     const int u = (320 - 1 - 35) / 2;
     EXPECT_GT(countNear(img, QRect(20, u + 80, 600, 40), kShort, 60), 10) << "the engine's words under the empty state";
     EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
+}
+
+// The title names the underlying's price and the days left, and the footer the vega, in the
+// trader's words, as the strategy builder does.
+TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* spot;
+        const char* daysLeft;
+        const char* vega;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 ", "\u30d9\u30ac"},
+                 {"de", "Kurs 101.00", " DTE", "Vega"},
+                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE", "\u0641\u064a\u063a\u0627"}};
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(w.hasData());
+        EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.spot))) << w.titleText().toStdString();
+        EXPECT_FALSE(w.titleText().contains(QLatin1String("S="))) << w.titleText().toStdString();
+        EXPECT_TRUE(w.titleText().contains(QString::fromUtf8(c.daysLeft))) << w.titleText().toStdString();
+        // The footer names the greek as the desk says it.
+        w.resize(700, 360);
+        testing_support::TextRecorder recorder(700, 360);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        EXPECT_TRUE(painted.says(QString::fromUtf8(c.vega))) << painted.all().join('|').toStdString();
+        EXPECT_FALSE(painted.says(QStringLiteral("vega"))) << painted.all().join('|').toStdString();
+    }
 }

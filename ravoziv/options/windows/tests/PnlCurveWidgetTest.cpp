@@ -5,6 +5,14 @@
 
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
+
+#include "GlyphRuns.h"
+#include "PaintedCaptionFit.h"
+
+#include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +118,61 @@ TEST_F(PnlCurveWidgetTest, LightThemeTakesThePaletteBackground) {
     img.save(shotPath("payoff_curve_light.png"));
     EXPECT_TRUE(colourNear(img.pixel(300, 10), kBg, 6));
     EXPECT_GT(countNear(img, QRect(xOfPrice(95) - 1, 40, 3, 200), kAccent, 60), 40);
+}
+
+// The spot mark names the underlying's price in the trader's words, and the spot's and the
+// breakeven's boxes grow with their words so that each is painted whole.
+TEST_F(PnlCurveWidgetTest, TheSpotMarkReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* mark;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 95.0"}, {"de", "Kurs 95.0"}, {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        PnlCurveWidget w;
+        bullSpread(w, 95);
+        w.resize(600, 320);
+        testing_support::TextRecorder recorder(600, 320);
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const std::string seen = texts.all().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.mark))) << seen;
+        EXPECT_FALSE(texts.says(QStringLiteral("S=95.0"))) << seen;
+        // The marks' words are longer than the English ones: none is cut by its box.
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Right to left, the profit axis still writes a figure's sign before its digits ("+4", never
+// "4+"), as the trader reads any signed number.
+TEST_F(PnlCurveWidgetTest, TheAxisSignsStayBeforeTheirDigitsInArabic) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        PnlCurveWidget w;
+        bullSpread(w, 95);
+        // Shown and grabbed as the window paints it: rendered into an image, the painter kept
+        // left to right and the sign stood where it belongs either way.
+        w.resize(600, 320);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QImage img = w.grab().toImage();
+        // The top label is the curve's high, 3.5, written "+4" in the box left of the plot.
+        const QImage label = img.copy(QRect(2, 16 - 8, 48, 14));
+        const std::vector<QRect> runs = testkit::glyphRuns(label, label.pixel(0, 0));
+        ASSERT_EQ(runs.size(), 2u) << "a sign and a digit";
+        EXPECT_LT(runs.front().height(), runs.back().height()) << "the leftmost glyph is the sign";
+        EXPECT_GT(runs.front().top(), runs.back().top()) << "the sign stands inside the digit's height";
+    }
 }

@@ -7,6 +7,7 @@
 #include "OptionsWindowsTestKit.h"
 #include "core/MessageLog.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "options/windows/PnlCurveWidget.h"
@@ -372,5 +373,39 @@ TEST(StrategyLegHandlerTest, EveryLegIsAnsweredWithOneNotSentToast) {
         ASSERT_EQ(entries.size(), 1) << c.name;
         EXPECT_EQ(entries.front().kind, MessageLog::Kind::Warn) << c.name;
         EXPECT_EQ(entries.front().text, QString::fromUtf8(c.text)) << c.name;
+    }
+}
+
+// The header names the underlying's price, and the centre strike's caption says strike, in the
+// trader's words: neither keeps the formula's "S=" or "K".
+TEST_F(StrategyBuilderWindowTest, TheSpotAndTheCentreStrikeReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* header;
+        const char* centre;
+    } cases[] = {{"ja", "XTHEO   \u539f\u8cc7\u7523 5831.40", "\u4e2d\u5fc3\u884c\u4f7f\u4fa1\u683c:"},
+                 {"de", "XTHEO   Kurs 5831.40", "Mittlerer Strike:"},
+                 {"ar", "XTHEO   \u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 5831.40",
+                  "\u0633\u0639\u0631 \u0627\u0644\u062a\u0646\u0641\u064a\u0630 \u0627\u0644\u0645\u0631\u0643\u0632\u064a:"}};
+    ingestCloses(engine, "XTHEO", {5831.4});
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("XTHEO"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        StrategyBuilderWindow w(&engine, &bus);
+        w.onTick();
+        ASSERT_DOUBLE_EQ(w.spot(), 5831.4);
+        EXPECT_EQ(w.findChild<QLabel*>("symbolLabel")->text(), QString::fromUtf8(c.header));
+        QStringList captions;
+        for (const QLabel* l : w.findChildren<QLabel*>("statKey"))
+            captions << l->text();
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c.centre))) << captions.join('|').toStdString();
+        for (const QString& caption : captions)
+            EXPECT_FALSE(caption.contains(QLatin1String(" K:")) || caption.startsWith(QLatin1String("K ")))
+                << caption.toStdString();
     }
 }

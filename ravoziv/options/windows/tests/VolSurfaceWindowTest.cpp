@@ -5,7 +5,9 @@
 
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "render/dense.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
@@ -32,6 +34,14 @@ QColor heatAt(double t) {
     dense::heatCell(p, one.rect(), t);
     p.end();
     return one.pixelColor(1, 1);
+}
+
+testing_support::RecordedTexts surfaceTexts(VolSurfaceWindow& w) {
+    testing_support::TextRecorder recorder(w.width(), w.height());
+    QPainter p(&recorder);
+    w.paintContentOnto(p);
+    p.end();
+    return recorder.snapshot();
 }
 
 QImage renderSurface(VolSurfaceWindow& w) {
@@ -147,4 +157,34 @@ TEST_F(VolSurfaceWindowTest, RefusalsAndFailuresKeepTheLastGrid) {
     w.resize(700, 300);
     const QImage img = renderSurface(w);
     EXPECT_TRUE(colourNear(img.pixel(84 + 8, 39 + 3), kBg, 6)) << "a grid of the wrong shape shows the empty state";
+}
+
+// The expiry heads count days as the trader's language writes them (Arabic with the form its
+// count takes); the English "7d" is never painted there.
+TEST_F(VolSurfaceWindowTest, TheExpiryHeadsCountDaysInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* week;
+        const char* month;
+    } cases[] = {{"ja", "7\u65e5", "30\u65e5"},
+                 {"de", "7T", "30T"},
+                 {"ar", "\u0623\u064a\u0627\u0645", "\u064a\u0648\u0645\u064b\u0627"}};
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("SPY"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        VolSurfaceWindow w(&engine, &bus);
+        w.resize(700, 300);
+        w.onSurface(kSurface);
+        const testing_support::RecordedTexts texts = surfaceTexts(w);
+        const std::string seen = texts.all().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.week))) << seen;
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.month))) << seen;
+        for (const char* english : {"7d", "30d"})
+            EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << " in " << seen;
+    }
 }

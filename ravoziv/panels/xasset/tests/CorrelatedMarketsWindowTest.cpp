@@ -15,6 +15,7 @@
 
 #include "OutsidePanelTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "selftest/FixedClock.h"
@@ -398,3 +399,39 @@ TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
 }
 
 } // namespace
+
+// The anchor's volume against its average and the caption's windows read in the trader's words:
+// no English "vol" or "rvol", no "2h" or "30m" where the language writes hours and minutes
+// otherwise.
+TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* ratio;
+        const char* hours;
+        const char* minutes;
+    } cases[] = {
+        {"ja", "\u5e73\u5e38\u6bd4 3.0 \u500d", "2\u6642\u9593", "30\u5206"},
+        {"de", "3.0 rel. Vol.", "2 Std.", "30 Min."},
+        {"ar", "\u062d\u062c\u0645 \u0646\u0633\u0628\u064a", "\u0633\u0627\u0639\u062a\u0627\u0646",
+         "\u062f\u0642\u064a\u0642\u0629"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        panel.resize(1400, 640);
+        panel.onQuotes(R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"high":5010,"low":4990,
+            "volume":900000,"avg_volume":300000,"open":4995,"prev_close":4975}]})");
+        ASSERT_EQ(panel.anchor().avgVolume, 300000);
+        const QStringList texts = paneltest::paintedTexts(&panel);
+        const std::string seen = texts.join(QLatin1Char('|')).toStdString();
+        for (const char* word : {c.ratio, c.hours, c.minutes})
+            EXPECT_TRUE(paneltest::paints(&panel, QString::fromUtf8(word))) << word << " in " << seen;
+        for (const char* english : {"rvol", "r 2h", "30m,"})
+            EXPECT_FALSE(paneltest::paints(&panel, QString::fromLatin1(english))) << english << " in " << seen;
+        EXPECT_FALSE(texts.contains(QStringLiteral("vol"))) << "the day's volume has its word: " << seen;
+    }
+}
