@@ -32676,6 +32676,114 @@ copre società quotate — solo azioni</translation>
         <source>FY%1</source>
         <translation>Es. %1</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Confronto %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Mensile</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Settimanale</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Giornaliero</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Trimestrale</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Annuale</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>destagionalizzato</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>non destagionalizzato</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>MEDIA 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5A</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produzione</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importazioni</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Esportazioni</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Lavorazioni di raffineria</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Greggio a Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propano</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Benzina</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Distillati</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Gas Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Gasolio al dettaglio</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Elettricità al dettaglio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34208,6 +34316,36 @@ copre società quotate — solo azioni</translation>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>Isole Vergini Britanniche</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>

@@ -31938,6 +31938,114 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1年度</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>比較 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>月次</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>週次</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>日次</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>四半期</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>年次</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>季節調整済み</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>季節調整なし</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3ヶ月平均</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>前年比 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>前月比 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>前期比 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>前週比 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>前日比 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>前年比 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5年</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生産</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>輸入</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>製油所稼働</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>クッシング原油</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>プロパン</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>ガソリン</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>留出油</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>ヘンリーハブ天然ガス</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>軽油小売価格</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>電力小売価格</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33470,6 +33578,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>英領バージン諸島</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>総合</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>週</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>期</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>年</translation>
     </message>
 </context>
 <context>

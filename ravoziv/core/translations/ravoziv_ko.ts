@@ -31786,6 +31786,114 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1 회계연도</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>비교 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>월간</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>주간</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>일간</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>분기</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>연간</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>계절조정</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>계절 미조정</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3개월 평균</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>전년비 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>전월비 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>전분기비 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>전주비 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>전일비 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>전년비 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5년</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>생산</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>수입</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>수출</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>정제 처리량</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>쿠싱 원유</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>프로판</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>휘발유</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>중간유분</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>헨리허브 가스</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>디젤 소매가</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>전력 소매가</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33318,6 +33426,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>영국령 버진아일랜드</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>헤드라인</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>일</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>주</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>월</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>분기</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>연</translation>
     </message>
 </context>
 <context>

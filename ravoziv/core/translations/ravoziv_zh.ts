@@ -31790,6 +31790,114 @@ covers listed companies — equities only</source>
         <source>FY%1</source>
         <translation>%1财年</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>对比 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>月度</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>周度</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>日度</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>季度</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>年度</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>季调后</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>未季调</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3个月均值</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>同比 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>季环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>周环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>日环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>同比 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5年</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>产量</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>进口</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>出口</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>炼厂加工量</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>库欣原油</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>丙烷</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>汽油</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>馏分油</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>亨利港天然气</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>柴油零售价</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>零售电价</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33322,6 +33430,36 @@ covers listed companies — equities only</source>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
         <translation>英属维尔京群岛</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>总体</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>周</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>季</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>年</translation>
     </message>
 </context>
 <context>
