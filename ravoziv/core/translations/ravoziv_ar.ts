@@ -38232,6 +38232,14 @@ covers listed companies — equities only</source>
         <source>Retail electricity</source>
         <translation>الكهرباء بالتجزئة</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>تباطؤ</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>الجاري%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

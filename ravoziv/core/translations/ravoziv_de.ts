@@ -32688,6 +32688,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Retail electricity</source>
         <translation>Strom (Endkunden)</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>VERLANGSAMEND</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>LB%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

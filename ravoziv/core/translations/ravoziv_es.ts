@@ -32624,6 +32624,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Retail electricity</source>
         <translation>Electricidad minorista</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>DESACELERANDO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>CC%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

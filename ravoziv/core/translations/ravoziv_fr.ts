@@ -33316,6 +33316,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Retail electricity</source>
         <translation>Électricité (détail)</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>EN RALENTISSEMENT</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>BC%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32784,6 +32784,14 @@ copre società quotate — solo azioni</translation>
         <source>Retail electricity</source>
         <translation>Elettricità al dettaglio</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>IN RALLENTAMENTO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>PC%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

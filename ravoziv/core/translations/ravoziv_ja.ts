@@ -32046,6 +32046,14 @@ covers listed companies — equities only</source>
         <source>Retail electricity</source>
         <translation>電力小売価格</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>減速</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>経常収支%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31894,6 +31894,14 @@ covers listed companies — equities only</source>
         <source>Retail electricity</source>
         <translation>전력 소매가</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>둔화</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>경상수지%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33316,6 +33316,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Retail electricity</source>
         <translation>Eletricidade no varejo</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>DESACELERANDO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>TC%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31898,6 +31898,14 @@ covers listed companies — equities only</source>
         <source>Retail electricity</source>
         <translation>零售电价</translation>
     </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>放缓</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>经常账户%</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

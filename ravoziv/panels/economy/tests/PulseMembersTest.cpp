@@ -20,6 +20,7 @@
 #include "panels/economy/NationalActivityWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
 #include "EconomyTestKit.h"
+#include "core/Translation.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "render/dense.h"
@@ -339,4 +340,22 @@ TEST_F(PulseMembers, AbsentFiguresShowADash) {
     EXPECT_TRUE(sameColour(colourOf(index, pulse::dash()), kTextPrimary));
     EXPECT_TRUE(sameColour(colourOf(index, "-0.20"), kShort));
     EXPECT_TRUE(index.says("0 = trend \u00b7 below -0.70")) << "no as-of: trend is followed by the rest";
+}
+
+// The side word of a slowing nowcast is the panel's own, as its accelerating twin is.
+TEST_F(PulseMembers, ASlowingNowcastSaysSoInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        const char* slowing;
+    } cases[] = {{"ja", "減速"}, {"de", "VERLANGSAMEND"}, {"ar", "تباطؤ"}, {"en", "SLOWING"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        GdpNowcastWindow panel(nullptr);
+        const RecordedTexts texts = painted(panel, live({{"nowcast_pct", 1.0}, {"prior_actual_pct", 2.0}}));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.slowing))) << texts.all().join('|').toStdString();
+        if (QByteArray(c.code) != "en")
+            EXPECT_FALSE(texts.says(QStringLiteral("SLOWING"))) << texts.all().join('|').toStdString();
+    }
 }
