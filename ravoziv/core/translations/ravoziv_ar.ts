@@ -38240,6 +38240,22 @@ covers listed companies — equities only</source>
         <source>C/A%</source>
         <translation>الجاري%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>وقود الطائرات</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>المازوت</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>منتجات أخرى</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 نقطة أساس على أساس سنوي</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32696,6 +32696,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>C/A%</source>
         <translation>LB%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Kerosin</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Schweröl</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Sonstige Öle</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 Bp. YoY</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

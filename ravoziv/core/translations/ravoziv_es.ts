@@ -32632,6 +32632,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>C/A%</source>
         <translation>CC%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Turbosina</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Combustóleo</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Otros productos</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

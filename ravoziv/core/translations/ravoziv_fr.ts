@@ -33324,6 +33324,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>C/A%</source>
         <translation>BC%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Kérosène</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Fioul lourd</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Autres produits</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

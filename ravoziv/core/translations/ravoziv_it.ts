@@ -32792,6 +32792,22 @@ copre società quotate — solo azioni</translation>
         <source>C/A%</source>
         <translation>PC%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Cherosene</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Olio combustibile</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Altri prodotti</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

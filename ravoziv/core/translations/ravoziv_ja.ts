@@ -32054,6 +32054,22 @@ covers listed companies — equities only</source>
         <source>C/A%</source>
         <translation>経常収支%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>ジェット燃料</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>重油</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>その他石油製品</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>前年比 %1bps</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

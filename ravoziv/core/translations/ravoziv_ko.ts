@@ -31902,6 +31902,22 @@ covers listed companies — equities only</source>
         <source>C/A%</source>
         <translation>경상수지%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>항공유</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>잔사유</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>기타 유류</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>전년비 %1bp</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

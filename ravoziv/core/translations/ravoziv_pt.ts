@@ -33324,6 +33324,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>C/A%</source>
         <translation>TC%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Querosene</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Óleo combustível</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Outros derivados</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 p.b. YoY</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31906,6 +31906,22 @@ covers listed companies — equities only</source>
         <source>C/A%</source>
         <translation>经常账户%</translation>
     </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>航空煤油</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>残渣燃料油</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>其他油品</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>同比 %1个基点</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BusinessPulseWindow.h"
@@ -357,5 +358,38 @@ TEST_F(PulseMembers, ASlowingNowcastSaysSoInTheTradersLanguage) {
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.slowing))) << texts.all().join('|').toStdString();
         if (QByteArray(c.code) != "en")
             EXPECT_FALSE(texts.says(QStringLiteral("SLOWING"))) << texts.all().join('|').toStdString();
+    }
+}
+
+// The products are the agency's categories: those the terminal has rows for read in the trader's
+// language and keep to their cell; a name it does not know is shown as the service sent it.
+TEST_F(PulseMembers, TheProductsReadInTheTradersLanguageAndKeepToTheirCell) {
+    QJsonArray products;
+    for (const char* label : {"Gasoline", "Jet fuel", "Resid fuel", "Other oils", "Naphtha blend"})
+        products.append(QJsonObject{{"label", label}, {"value", 1200}, {"wow", 10}});
+    const QJsonObject reply = live({{"total", QJsonObject{{"value", 20345.6}, {"wow", -312}}}, {"products", products}});
+    const struct {
+        const char* code;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"ja", {"ガソリン", "ジェット燃料", "重油", "その他石油製品"}},
+        {"de", {"Benzin", "Kerosin", "Schweröl", "Sonstige Öle"}},
+        {"ar", {"البنزين", "وقود الطائرات", "المازوت", "منتجات أخرى"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        ProductSuppliedWindow panel(nullptr);
+        const RecordedTexts texts = painted(panel, reply);
+        setCurrentLocale(QStringLiteral("en"));
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* word : c.shown)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(word))) << word << " in " << all;
+        for (const char* english : {"Gasoline", "Jet fuel", "Resid fuel", "Other oils"})
+            EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << " in " << all;
+        EXPECT_TRUE(texts.says(QStringLiteral("Naphtha"))) << "a name without a row stays as sent: " << all;
+        for (const RecordedText& t : texts.texts())
+            if (t.pos.x() >= 16 && t.pos.x() < 104 && t.font.bold() && std::abs(t.font.pointSizeF() - 8.5) < 0.01)
+                EXPECT_LE(t.pos.x() + t.width, 16 + 88 + 0.5) << t.text.toStdString() << " runs out of its cell";
     }
 }
