@@ -442,7 +442,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   \u2026"));
             } else {
                 p.setPen(kLedOffline);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + r.error);
+                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + trShown(r.error));
             }
         } else {
             const RowTexts& t = m_rowTexts[i];

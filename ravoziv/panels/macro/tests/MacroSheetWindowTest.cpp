@@ -609,3 +609,28 @@ TEST_F(MacroSheetInLocale, TheRangeTheCadenceLettersAndTheOilDesksNamesReadInThe
             EXPECT_FALSE(all.contains(QStringLiteral("Q")) || all.contains(QStringLiteral("M"))) << all.join('|').toStdString();
     }
 }
+
+// A row the service could not give says so in the trader's language, whichever way it failed.
+TEST_F(MacroSheetInLocale, ARowWithoutDataSaysSoInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        const char* noData;
+        const char* unavailable;
+    } cases[] = {{"ja", "データなし", "利用不可"}, {"de", "keine Daten", nullptr}, {"ar", "لا بيانات", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
+        sheet.onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
+        sheet.onFetched(json(QJsonObject{}));
+        sheet.onFetchFailed(QString());
+        sheet.resize(1200, 300);
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        const std::string all = texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.noData))) << all;
+        if (c.unavailable)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(c.unavailable))) << all;
+        EXPECT_FALSE(texts.says(QStringLiteral("no data"))) << all;
+        EXPECT_FALSE(texts.says(QStringLiteral("unavailable"))) << all;
+    }
+}
