@@ -38202,7 +38202,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>معدلات تشغيل المصافي</translation>
+        <translation>تشغيل المصافي</translation>
     </message>
     <message>
         <source>Cushing crude</source>

@@ -32682,11 +32682,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Diesel (Einzelhandel)</translation>
+        <translation>Dieselpreis</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Strom (Endkunden)</translation>
+        <translation>Strompreis</translation>
     </message>
     <message>
         <source>SLOWING</source>

@@ -32594,7 +32594,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Procesamiento en refinerías</translation>
+        <translation>Crudo procesado</translation>
     </message>
     <message>
         <source>Cushing crude</source>
@@ -32622,7 +32622,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Electricidad minorista</translation>
+        <translation>Precio electricidad</translation>
     </message>
     <message>
         <source>SLOWING</source>

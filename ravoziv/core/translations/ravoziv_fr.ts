@@ -33286,7 +33286,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Traitement en raffinerie</translation>
+        <translation>Brut raffiné</translation>
     </message>
     <message>
         <source>Cushing crude</source>
@@ -33314,7 +33314,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Électricité (détail)</translation>
+        <translation>Prix électricité</translation>
     </message>
     <message>
         <source>SLOWING</source>

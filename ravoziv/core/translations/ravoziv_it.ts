@@ -32754,7 +32754,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Lavorazioni di raffineria</translation>
+        <translation>Greggio lavorato</translation>
     </message>
     <message>
         <source>Cushing crude</source>
@@ -32778,11 +32778,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Gasolio al dettaglio</translation>
+        <translation>Prezzo gasolio</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Elettricità al dettaglio</translation>
+        <translation>Prezzo elettricità</translation>
     </message>
     <message>
         <source>SLOWING</source>

@@ -33286,7 +33286,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Processamento nas refinarias</translation>
+        <translation>Petróleo processado</translation>
     </message>
     <message>
         <source>Cushing crude</source>
@@ -33314,7 +33314,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Eletricidade no varejo</translation>
+        <translation>Preço da energia</translation>
     </message>
     <message>
         <source>SLOWING</source>

@@ -583,7 +583,7 @@ TEST_F(MacroSheetInLocale, TheRangeTheCadenceLettersAndTheOilDesksNamesReadInThe
         std::vector<const char*> english;
     } cases[] = {
         {"ja", {"5年", "3ヶ月", "月", "期", "クッシング原油", "ヘンリーハブ天然ガス"}, {"5Y", "Cushing", "Henry"}},
-        {"de", {"5J", "Rohöl Cushing", "Strom (Endkunden)"}, {"5Y", "Cushing crude", "Retail"}},
+        {"de", {"5J", "Rohöl Cushing", "Strompreis"}, {"5Y", "Cushing crude", "Retail"}},
         {"ar", {"5 سنوات", "ش", "ر", "خام كوشينغ"}, {"5Y", "Cushing", "Henry"}},
     };
     for (const auto& c : cases) {
@@ -594,7 +594,8 @@ TEST_F(MacroSheetInLocale, TheRangeTheCadenceLettersAndTheOilDesksNamesReadInThe
         bulk.resize(1200, 300);
         MacroSheetWindow oil(nullptr, QStringLiteral("OIL DESK"), QStringLiteral("EIA"), MacroSheetWindow::oilDesk());
         oil.resize(900, 420);
-        QStringList all = recordedTexts(&bulk).all() + recordedTexts(&oil).all();
+        const testing_support::RecordedTexts oilTexts = recordedTexts(&oil);
+        QStringList all = recordedTexts(&bulk).all() + oilTexts.all();
         if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
             picture(&bulk).save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
                                 QStringLiteral("/macro-sheet-range-%1.png").arg(QLatin1String(c.code)));
