@@ -38256,6 +38256,14 @@ covers listed companies — equities only</source>
         <source>%1 bps YoY</source>
         <translation>%1 نقطة أساس على أساس سنوي</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>تعذّر عرض تغذية البيانات: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>الرد كبير جداً (أكثر من %1 ميغابايت)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32712,6 +32712,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 bps YoY</source>
         <translation>%1 Bp. YoY</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Daten-Feed kann nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>Antwort zu groß (über %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32648,6 +32648,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 bps YoY</source>
         <translation>%1 pb YoY</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>No se pudo mostrar el feed de datos: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>respuesta demasiado grande (más de %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

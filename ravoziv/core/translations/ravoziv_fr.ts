@@ -33340,6 +33340,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 bps YoY</source>
         <translation>%1 pb YoY</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Impossible d&apos;afficher le flux de données : %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>réponse trop volumineuse (plus de %1 Mo)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32808,6 +32808,14 @@ copre società quotate — solo azioni</translation>
         <source>%1 bps YoY</source>
         <translation>%1 pb YoY</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Impossibile mostrare il feed dati: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>risposta troppo grande (oltre %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

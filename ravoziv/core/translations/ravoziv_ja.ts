@@ -32070,6 +32070,14 @@ covers listed companies — equities only</source>
         <source>%1 bps YoY</source>
         <translation>前年比 %1bps</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>データフィードを表示できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>応答が大きすぎます (%1 MB超)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

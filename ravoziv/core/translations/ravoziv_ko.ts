@@ -31918,6 +31918,14 @@ covers listed companies — equities only</source>
         <source>%1 bps YoY</source>
         <translation>전년비 %1bp</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>데이터 피드를 표시할 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>응답이 너무 큽니다 (%1MB 초과)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33340,6 +33340,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 bps YoY</source>
         <translation>%1 p.b. YoY</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Não foi possível exibir o feed de dados: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>resposta grande demais (mais de %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31922,6 +31922,14 @@ covers listed companies — equities only</source>
         <source>%1 bps YoY</source>
         <translation>同比 %1个基点</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>无法显示数据源: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>响应过大（超过 %1 MB）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

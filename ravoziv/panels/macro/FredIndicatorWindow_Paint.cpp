@@ -85,11 +85,13 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         m_tableWidth = 0;
         const int S = dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
         // The feed was reached when it answered too much: say that, not that it was unreachable.
+        // The reason is filled into its sentence, so the sentence is looked up here and painted
+        // as it stands.
         const QString offline = PanelDataFetcher::isTooLargeText(m_lastError)
-                                    ? QStringLiteral("Couldn't show the data feed: ") + m_lastError
-                                    : QStringLiteral("Couldn't reach the data feed");
+                                    ? tr_("Couldn't show the data feed: %1").arg(trShown(m_lastError))
+                                    : tr_("Couldn't reach the data feed");
         dense::honestEmpty(p, QRect(16, S, W - 32, H - S),
-                           m_statusText == QLatin1String("OFFLINE") ? offline : QStringLiteral("Awaiting data\u2026"));
+                           m_statusText == QLatin1String("OFFLINE") ? offline : tr_("Awaiting data\u2026"), true);
         return;
     }
 

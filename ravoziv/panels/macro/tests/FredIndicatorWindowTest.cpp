@@ -465,3 +465,27 @@ TEST_F(ChartInLocale, APrintsPeriodIsPaintedWholeInItsColumn) {
             EXPECT_FALSE(t.contains(QChar(0x2026))) << c.code << ": an elided text " << t.toStdString();
     }
 }
+
+TEST_F(ChartInLocale, TheEmptyStateSaysWhyInTheTradersLanguage) {
+    const QString tooLarge = PanelDataFetcher::tooLargeText(PanelDataFetcher::kDefaultMaxBodyBytes);
+    const struct {
+        const char* code;
+        QString error; // empty: no failure yet
+        const char* shown;
+    } cases[] = {
+        {"ja", tooLarge, "データフィードを表示できませんでした: 応答が大きすぎます (8 MB超)"},
+        {"de", tooLarge, "Daten-Feed kann nicht angezeigt werden: Antwort zu groß (über 8 MB)"},
+        {"ja", QStringLiteral("timeout"), "データフィードに接続できませんでした"},
+        {"en", tooLarge, "Couldn't show the data feed: reply too large (over 8 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        FredIndicatorWindow failed(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("HUGE"));
+        failed.onFetchFailed(c.error);
+        failed.resize(600, 300);
+        EXPECT_TRUE(paints(&failed, QString::fromUtf8(c.shown))) << paintedTexts(&failed).join('|').toStdString();
+        if (QByteArray(c.code) != "en")
+            EXPECT_FALSE(paints(&failed, QStringLiteral("Couldn't"))) << paintedTexts(&failed).join('|').toStdString();
+    }
+}
