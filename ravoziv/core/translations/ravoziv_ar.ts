@@ -16176,7 +16176,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>تنفيذ</translation>
+        <translation>الإصدار</translation>
     </message>
     <message>
         <source>STEP</source>

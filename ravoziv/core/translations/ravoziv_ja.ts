@@ -16068,7 +16068,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>約定</translation>
+        <translation>発表</translation>
     </message>
     <message>
         <source>STEP</source>

@@ -15976,7 +15976,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>체결</translation>
+        <translation>발표</translation>
     </message>
     <message>
         <source>STEP</source>

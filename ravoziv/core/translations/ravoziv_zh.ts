@@ -15980,7 +15980,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>成交</translation>
+        <translation>公布</translation>
     </message>
     <message>
         <source>STEP</source>

@@ -489,3 +489,22 @@ TEST_F(ChartInLocale, TheEmptyStateSaysWhyInTheTradersLanguage) {
             EXPECT_FALSE(paints(&failed, QStringLiteral("Couldn't"))) << paintedTexts(&failed).join('|').toStdString();
     }
 }
+
+// Without dates the table counts the prints back from the latest: its head names a release of the
+// figure, not a trade on the tape.
+TEST_F(ChartInLocale, TheUndatedTableIsHeadedByTheRelease) {
+    const struct {
+        const char* code;
+        const char* head;
+        const char* trade; // the tape's word, which the head must not say
+    } cases[] = {{"ja", "発表", "約定"}, {"zh", "公布", "成交"}, {"ar", "الإصدار", "تنفيذ"}};
+    chart.onFetched(chartJson(chartSeries(40)));
+    chart.resize(1200, 300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.head))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QString::fromUtf8(c.trade))) << texts.all().join('|').toStdString();
+    }
+}
