@@ -16176,7 +16176,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>تنفيذ</translation>
+        <translation>الإصدار</translation>
     </message>
     <message>
         <source>STEP</source>
@@ -39124,6 +39124,146 @@ covers listed companies — equities only</source>
         <source>px</source>
         <translation>السعر</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>مقارنة %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>شهري</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>أسبوعي</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>يومي</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>ربع سنوي</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>سنوي</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>معدّل موسمياً</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>غير معدّل موسمياً</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>متوسط 3 أشهر</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>على أساس سنوي %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 على أساس شهري</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 على أساس ربعي</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 على أساس أسبوعي</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 على أساس يومي</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 على أساس سنوي</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5 سنوات</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>الإنتاج</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>الواردات</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>الصادرات</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>تشغيل المصافي</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>خام كوشينغ</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>البروبان</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>البنزين</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>المقطرات</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>غاز هنري هب</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>الديزل بالتجزئة</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>الكهرباء بالتجزئة</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>تباطؤ</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>الجاري%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>وقود الطائرات</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>المازوت</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>منتجات أخرى</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 نقطة أساس على أساس سنوي</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>تعذّر عرض تغذية البيانات: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>الرد كبير جداً (أكثر من %1 ميغابايت)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40711,6 +40851,36 @@ covers listed companies — equities only</source>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>سهم</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>الرئيسي</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>ي</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>أ</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>ش</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>ر</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>س</translation>
     </message>
 </context>
 <context>

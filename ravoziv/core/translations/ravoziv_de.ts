@@ -33340,6 +33340,146 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>px</source>
         <translation>Kurs</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Vergleich %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Monatlich</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Wöchentlich</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Täglich</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Quartalsweise</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Jährlich</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>saisonbereinigt</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>nicht saisonbereinigt</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>Ø 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5J</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produktion</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importe</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Exporte</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Raffineriedurchsatz</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Rohöl Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propan</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Benzin</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Mitteldestillate</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Erdgas Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Dieselpreis</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Strompreis</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>VERLANGSAMEND</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>LB%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Kerosin</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Schweröl</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Sonstige Öle</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 Bp. YoY</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Daten-Feed kann nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>Antwort zu groß (über %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34932,6 +35072,36 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>Aktie</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>J</translation>
     </message>
 </context>
 <context>

@@ -33280,6 +33280,146 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>px</source>
         <translation>precio</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Comparación %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Mensual</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Semanal</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Diario</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Trimestral</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Anual</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>desestacionalizado</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>sin desestacionalizar</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>PROM. 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5A</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Producción</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importaciones</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Exportaciones</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Crudo procesado</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Crudo en Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propano</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Destilados</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Gas Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Diésel minorista</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Precio electricidad</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>DESACELERANDO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>CC%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Turbosina</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Combustóleo</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Otros productos</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>No se pudo mostrar el feed de datos: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>respuesta demasiado grande (más de %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34867,6 +35007,36 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>Acciones</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>

@@ -33972,6 +33972,146 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>px</source>
         <translation>prix</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Comparaison %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Mensuel</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Hebdomadaire</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Quotidien</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Trimestriel</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Annuel</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>CVS</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>non CVS</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>MOY. 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5A</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importations</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Exportations</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Brut raffiné</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Brut à Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propane</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Essence</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Distillats</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Gaz Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Diesel à la pompe</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Prix électricité</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>EN RALENTISSEMENT</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>BC%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Kérosène</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Fioul lourd</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Autres produits</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Impossible d&apos;afficher le flux de données : %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>réponse trop volumineuse (plus de %1 Mo)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35559,6 +35699,36 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>Action</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>

@@ -33440,6 +33440,146 @@ copre società quotate — solo azioni</translation>
         <source>px</source>
         <translation>prezzo</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Confronto %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Mensile</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Settimanale</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Giornaliero</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Trimestrale</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Annuale</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>destagionalizzato</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>non destagionalizzato</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>MEDIA 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5A</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produzione</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importazioni</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Esportazioni</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Greggio lavorato</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Greggio a Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propano</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Benzina</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Distillati</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Gas Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Prezzo gasolio</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Prezzo elettricità</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>IN RALLENTAMENTO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>PC%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Cherosene</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Olio combustibile</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Altri prodotti</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 pb YoY</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Impossibile mostrare il feed dati: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>risposta troppo grande (oltre %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35027,6 +35167,36 @@ copre società quotate — solo azioni</translation>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>Azione</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>

@@ -16068,7 +16068,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>約定</translation>
+        <translation>発表</translation>
     </message>
     <message>
         <source>STEP</source>
@@ -32638,6 +32638,146 @@ covers listed companies — equities only</source>
         <source>px</source>
         <translation>価格</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>比較 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>月次</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>週次</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>日次</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>四半期</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>年次</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>季節調整済み</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>季節調整なし</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3ヶ月平均</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>前年比 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>前月比 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>前期比 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>前週比 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>前日比 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>前年比 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5年</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生産</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>輸入</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>製油所稼働</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>クッシング原油</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>プロパン</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>ガソリン</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>留出油</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>ヘンリーハブ天然ガス</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>軽油小売価格</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>電力小売価格</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>減速</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>経常収支%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>ジェット燃料</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>重油</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>その他石油製品</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>前年比 %1bps</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>データフィードを表示できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>応答が大きすぎます (%1 MB超)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34225,6 +34365,36 @@ covers listed companies — equities only</source>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>株式</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>総合</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>週</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>期</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>年</translation>
     </message>
 </context>
 <context>

@@ -15976,7 +15976,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>체결</translation>
+        <translation>발표</translation>
     </message>
     <message>
         <source>STEP</source>
@@ -32486,6 +32486,146 @@ covers listed companies — equities only</source>
         <source>px</source>
         <translation>가격</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>비교 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>월간</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>주간</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>일간</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>분기</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>연간</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>계절조정</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>계절 미조정</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3개월 평균</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>전년비 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>전월비 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>전분기비 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>전주비 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>전일비 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>전년비 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5년</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>생산</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>수입</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>수출</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>정제 처리량</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>쿠싱 원유</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>프로판</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>휘발유</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>중간유분</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>헨리허브 가스</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>디젤 소매가</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>전력 소매가</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>둔화</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>경상수지%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>항공유</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>잔사유</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>기타 유류</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>전년비 %1bp</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>데이터 피드를 표시할 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>응답이 너무 큽니다 (%1MB 초과)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34073,6 +34213,36 @@ covers listed companies — equities only</source>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>주식</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>헤드라인</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>일</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>주</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>월</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>분기</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>연</translation>
     </message>
 </context>
 <context>

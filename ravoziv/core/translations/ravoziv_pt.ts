@@ -33972,6 +33972,146 @@ cobre empresas listadas — apenas ações</translation>
         <source>px</source>
         <translation>preço</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>Comparação %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Mensal</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Semanal</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Diário</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>Trimestral</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>Anual</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>com ajuste sazonal</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>sem ajuste sazonal</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>MÉDIA 3M</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>YoY %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>%1 MoM</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>%1 QoQ</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>%1 WoW</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>%1 DoD</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>%1 YoY</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5A</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produção</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>Importações</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>Exportações</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>Petróleo processado</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>Petróleo em Cushing</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>Propano</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>Gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>Destilados</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>Gás Henry Hub</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>Diesel no varejo</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>Preço da energia</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>DESACELERANDO</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>TC%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>Querosene</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>Óleo combustível</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>Outros derivados</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>%1 p.b. YoY</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>Não foi possível exibir o feed de dados: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>resposta grande demais (mais de %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35559,6 +35699,36 @@ cobre empresas listadas — apenas ações</translation>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>Ação</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>

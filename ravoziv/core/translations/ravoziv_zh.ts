@@ -15980,7 +15980,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>PRINT</source>
-        <translation>成交</translation>
+        <translation>公布</translation>
     </message>
     <message>
         <source>STEP</source>
@@ -32490,6 +32490,146 @@ covers listed companies — equities only</source>
         <source>px</source>
         <translation>价格</translation>
     </message>
+    <message>
+        <source>Compare %1</source>
+        <translation>对比 %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>月度</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>周度</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>日度</translation>
+    </message>
+    <message>
+        <source>Quarterly</source>
+        <translation>季度</translation>
+    </message>
+    <message>
+        <source>Annual</source>
+        <translation>年度</translation>
+    </message>
+    <message>
+        <source>seasonally adjusted</source>
+        <translation>季调后</translation>
+    </message>
+    <message>
+        <source>not seasonally adjusted</source>
+        <translation>未季调</translation>
+    </message>
+    <message>
+        <source>3M AVG</source>
+        <translation>3个月均值</translation>
+    </message>
+    <message>
+        <source>YoY %1</source>
+        <translation>同比 %1</translation>
+    </message>
+    <message>
+        <source>%1 MoM</source>
+        <translation>环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 QoQ</source>
+        <translation>季环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 WoW</source>
+        <translation>周环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 DoD</source>
+        <translation>日环比 %1</translation>
+    </message>
+    <message>
+        <source>%1 YoY</source>
+        <translation>同比 %1</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <translation>5年</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>产量</translation>
+    </message>
+    <message>
+        <source>Imports</source>
+        <translation>进口</translation>
+    </message>
+    <message>
+        <source>Exports</source>
+        <translation>出口</translation>
+    </message>
+    <message>
+        <source>Refinery runs</source>
+        <translation>炼厂加工量</translation>
+    </message>
+    <message>
+        <source>Cushing crude</source>
+        <translation>库欣原油</translation>
+    </message>
+    <message>
+        <source>Propane</source>
+        <translation>丙烷</translation>
+    </message>
+    <message>
+        <source>Gasoline</source>
+        <translation>汽油</translation>
+    </message>
+    <message>
+        <source>Distillate</source>
+        <translation>馏分油</translation>
+    </message>
+    <message>
+        <source>Henry Hub gas</source>
+        <translation>亨利港天然气</translation>
+    </message>
+    <message>
+        <source>Retail diesel</source>
+        <translation>柴油零售价</translation>
+    </message>
+    <message>
+        <source>Retail electricity</source>
+        <translation>零售电价</translation>
+    </message>
+    <message>
+        <source>SLOWING</source>
+        <translation>放缓</translation>
+    </message>
+    <message>
+        <source>C/A%</source>
+        <translation>经常账户%</translation>
+    </message>
+    <message>
+        <source>Jet fuel</source>
+        <translation>航空煤油</translation>
+    </message>
+    <message>
+        <source>Resid fuel</source>
+        <translation>残渣燃料油</translation>
+    </message>
+    <message>
+        <source>Other oils</source>
+        <translation>其他油品</translation>
+    </message>
+    <message>
+        <source>%1 bps YoY</source>
+        <translation>同比 %1个基点</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t show the data feed: %1</source>
+        <translation>无法显示数据源: %1</translation>
+    </message>
+    <message>
+        <source>reply too large (over %1 MB)</source>
+        <translation>响应过大（超过 %1 MB）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34077,6 +34217,36 @@ covers listed companies — equities only</source>
         <source>Equity</source>
         <comment>Equity/asset class</comment>
         <translation>股票</translation>
+    </message>
+    <message>
+        <source>Headline</source>
+        <comment>Headline (line of a compare chart)</comment>
+        <translation>总体</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>D (cadence letter of a sheet row)</comment>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <comment>W (cadence letter of a sheet row)</comment>
+        <translation>周</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>M (cadence letter of a sheet row)</comment>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <comment>Q (cadence letter of a sheet row)</comment>
+        <translation>季</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>A (cadence letter of a sheet row)</comment>
+        <translation>年</translation>
     </message>
 </context>
 <context>

@@ -47,7 +47,7 @@ PulsePanel::Headline BankCreditWindow::headline() const {
     h.value = valueText(m_headline.level);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = numtext::asprintf("%+.1f%% YoY", m_headline.annual);
+        h.side = tr_("%1 YoY").arg(numtext::asprintf("%+.1f%%", m_headline.annual));
         h.sideColour = pulse::signColour(m_headline.annual);
     }
     h.caption = QStringLiteral("total commercial-bank credit \u00b7 weekly");

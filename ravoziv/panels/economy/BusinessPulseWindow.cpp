@@ -44,7 +44,7 @@ PulsePanel::Headline BusinessPulseWindow::headline() const {
     h.value = business_pulse_panel::signedPercent1(m_sales.value);
     h.colour = pulse::signColour(m_sales.value);
     if (m_salesChange.present) {
-        h.side = numtext::asprintf("%+.2f MoM", m_salesChange.value);
+        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.2f", m_salesChange.value));
         h.sideColour = pulse::signColour(m_salesChange.value);
     }
     h.caption = QStringLiteral("expected sales-revenue growth \u00b7 12-mo \u00b7 monthly");

@@ -47,7 +47,7 @@ PulsePanel::Headline ConsumerPulseWindow::headline() const {
     h.value = consumer_pulse_panel::signedPercent1(m_retailYoy.value);
     h.colour = pulse::signColour(m_retailYoy.value);
     if (m_retailMom.present) {
-        h.side = numtext::asprintf("%+.1f%% MoM", m_retailMom.value);
+        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.1f%%", m_retailMom.value));
         h.sideColour = pulse::signColour(m_retailMom.value);
     }
     h.caption = QStringLiteral("retail & food-services sales \u00b7 YoY \u00b7 monthly");

@@ -44,7 +44,7 @@ PulsePanel::Headline GdpNowcastWindow::headline() const {
     h.colour = growthColour(m_nowcast.value);
     if (m_priorActual.present) {
         const bool accelerating = m_nowcast.value >= m_priorActual.value;
-        h.side = accelerating ? tr_("ACCELERATING") : QStringLiteral("SLOWING");
+        h.side = accelerating ? tr_("ACCELERATING") : tr_("SLOWING");
         h.sideColour = accelerating ? kLong : kShort;
     }
     h.sidePt = 11;

@@ -45,7 +45,7 @@ PulsePanel::Headline IndustrialProductionWindow::headline() const {
     h.value = industrial_production_panel::signedPercent1(m_yoy.value);
     h.colour = pulse::signColour(m_yoy.value);
     if (m_mom.present) {
-        h.side = numtext::asprintf("%+.1f%% MoM", m_mom.value);
+        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.1f%%", m_mom.value));
         h.sideColour = pulse::signColour(m_mom.value);
     }
     h.caption = QStringLiteral("industrial production \u00b7 YoY \u00b7 monthly");

@@ -167,7 +167,7 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.setFont(pulse::fontOf(base, 700, 7.5));
     p.setPen(kAccent);
     p.drawText(span(14, tableTop, colX0 - 1, tableTop + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
-    const QString headings[] = {tr_("GDP%"), tr_("CPI%"), tr_("Unemp%"), QStringLiteral("C/A%")};
+    const QString headings[] = {tr_("GDP%"), tr_("CPI%"), tr_("Unemp%"), tr_("C/A%")};
     for (int k = 0; k < columns; ++k)
         p.drawText(QRect(colX0 + k * colW, tableTop, colW, 15), Qt::AlignCenter, headings[k]);
     p.setPen(kBorder);

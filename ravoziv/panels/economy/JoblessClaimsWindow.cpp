@@ -41,7 +41,7 @@ PulsePanel::Headline JoblessClaimsWindow::headline() const {
     h.value = dense::fmtCompactCount(m_initial.value);
     h.colour = kTextPrimary;
     if (m_initialChange.present) {
-        h.side = thousandsText(m_initialChange.value) + QLatin1Char(' ') + tr_("WoW");
+        h.side = tr_("%1 WoW").arg(thousandsText(m_initialChange.value));
         h.sideColour = changeColour(m_initialChange.value);
     }
     h.caption = QStringLiteral("weekly initial claims");

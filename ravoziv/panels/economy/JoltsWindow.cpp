@@ -52,7 +52,7 @@ PulsePanel::Headline JoltsWindow::headline() const {
     h.value = numtext::asprintf("%.2f", m_vu.value);
     h.colour = m_vu.value >= 1 ? kLong : kShort;
     if (m_vu.momPresent) {
-        h.side = numtext::asprintf("%+.2f MoM", m_vu.mom);
+        h.side = tr_("%1 MoM").arg(numtext::asprintf("%+.2f", m_vu.mom));
         h.sideColour = pulse::signColour(m_vu.mom);
     }
     h.caption = QStringLiteral("openings per unemployed worker \u00b7 Beveridge V/U \u00b7 monthly");

@@ -52,7 +52,7 @@ PulsePanel::Headline LoanDelinquencyWindow::headline() const {
     h.value = loan_delinquency_panel::percent2(m_headline.rate);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = numtext::asprintf("%+.0f bps YoY", m_headline.annual);
+        h.side = tr_("%1 bps YoY").arg(numtext::asprintf("%+.0f", m_headline.annual));
         h.sideColour = stressColour(m_headline.annual);
     }
     h.caption = QStringLiteral("all commercial-bank loans \u00b7 quarterly");

@@ -44,7 +44,7 @@ PulsePanel::Headline MoneySupplyWindow::headline() const {
     h.value = billionsText(m_m2.value);
     h.colour = kTextPrimary;
     if (m_m2Yoy.present) {
-        h.side = numtext::asprintf("%+.1f%% YoY", m_m2Yoy.value);
+        h.side = tr_("%1 YoY").arg(numtext::asprintf("%+.1f%%", m_m2Yoy.value));
         h.sideColour = pulse::signColour(m_m2Yoy.value);
     }
     h.caption = QStringLiteral("M2 money stock \u00b7 monthly");

@@ -1,6 +1,7 @@
 // The petroleum demand panel; see ProductSuppliedWindow.h.
 #include "panels/economy/ProductSuppliedWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -59,7 +60,7 @@ PulsePanel::Headline ProductSuppliedWindow::headline() const {
     h.colour = kTextPrimary;
     h.unit = tr_("Mb/d");
     if (m_weekChange.present) {
-        h.side = numtext::asprintf("%+.2f WoW", m_weekChange.value * kToMillions);
+        h.side = tr_("%1 WoW").arg(numtext::asprintf("%+.2f", m_weekChange.value * kToMillions));
         h.sideColour = pulse::signColour(m_weekChange.value);
     }
     h.caption = QStringLiteral("implied petroleum demand \u00b7 weekly");
@@ -82,9 +83,13 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
             break;
         const Product& product = m_products.at(i);
         dense::zebraRow(p, QRect(10, t, W - 20, 18), i, 0, 0);
-        p.setFont(pulse::fontOf(base, 700, 8.5));
+        // The products are the agency's own categories: a name with a row reads in the trader's
+        // language, any other as the service sent it, and a longer one is elided in its cell.
+        const QFont labelFont = pulse::fontOf(base, 700, 8.5);
+        p.setFont(labelFont);
         p.setPen(kTextPrimary);
-        p.drawText(QRect(16, t, 88, 18), Qt::AlignLeft | Qt::AlignVCenter, product.label);
+        p.drawText(QRect(16, t, 88, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(labelFont).elidedText(trServiceSentence(product.label), Qt::ElideRight, 88));
         if (largest > 0)
             dense::dataBar(p, QRect(106, t + 3, W - 196, 12), product.volume / largest, kAccentDim);
         p.setPen(kTextPrimary);

@@ -113,10 +113,14 @@ void FredIndicatorWindow::apply(const PreparedReply& reply) {
     m_longLabels.clear();
     m_shortLabels.clear();
     m_pointDates.clear();
+    // A series printed once a month or less often names its prints by month: the day adds
+    // nothing, and in a language that writes the date long it would not fit the period column.
+    const QString shortFormat = macro::cadenceOf(d.momText, d.sub) >= 3 ? QStringLiteral("MMM yy")
+                                                                          : QStringLiteral("d MMM yy");
     for (const QString& text : d.sparkDates) {
         const QDate date = macro::pointDate(text);
         m_longLabels.append(date.isValid() ? uiDate(date, QStringLiteral("MMM yyyy")) : text);
-        m_shortLabels.append(date.isValid() ? uiDate(date, QStringLiteral("d MMM yy")) : text);
+        m_shortLabels.append(date.isValid() ? uiDate(date, shortFormat) : text);
         m_pointDates.append(date);
     }
     m_compare.clear();

@@ -85,11 +85,13 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         m_tableWidth = 0;
         const int S = dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
         // The feed was reached when it answered too much: say that, not that it was unreachable.
+        // The reason is filled into its sentence, so the sentence is looked up here and painted
+        // as it stands.
         const QString offline = PanelDataFetcher::isTooLargeText(m_lastError)
-                                    ? QStringLiteral("Couldn't show the data feed: ") + m_lastError
-                                    : QStringLiteral("Couldn't reach the data feed");
+                                    ? tr_("Couldn't show the data feed: %1").arg(trShown(m_lastError))
+                                    : tr_("Couldn't reach the data feed");
         dense::honestEmpty(p, QRect(16, S, W - 32, H - S),
-                           m_statusText == QLatin1String("OFFLINE") ? offline : QStringLiteral("Awaiting data\u2026"));
+                           m_statusText == QLatin1String("OFFLINE") ? offline : tr_("Awaiting data\u2026"), true);
         return;
     }
 
@@ -143,11 +145,11 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         o.changePanels = false;
         if (!m_compare.isEmpty()) {
             o.color = comparePalette(0);
-            o.name = m_primaryLabel;
+            o.name = macro::shownLineName(m_primaryLabel);
             o.baseline = kNoLine;
             o.benchmark = kNoLine;
             for (int i = 0; i < m_compare.size(); ++i)
-                o.series.append({m_compare[i].values, comparePalette(i + 1), m_compare[i].label});
+                o.series.append({m_compare[i].values, comparePalette(i + 1), macro::shownLineName(m_compare[i].label)});
         }
     }
     // A hovered point only counts inside the shown window of the series as it is now.
@@ -169,20 +171,20 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(macro::sized(base, 700, 10));
             p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
             p.drawText(headline, Qt::AlignRight | Qt::AlignVCenter,
-                       !m_changeText.isEmpty() ? m_changeText
+                       !m_changeText.isEmpty() ? macro::shownChange(m_changeText)
                                                : numtext::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
         }
         if (subShown) {
             p.setFont(macro::sized(base, 400, 8));
             p.setPen(kTextDimmed);
-            p.drawText(QRect(10, S + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, m_sub);
+            p.drawText(QRect(10, S + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, trServiceSentence(m_sub));
         }
         if (statsShown) {
             QStringList parts;
             if (m_hasAvg)
-                parts << m_avgLabel + QLatin1Char(' ') + fmt(m_avg);
+                parts << trServiceSentence(m_avgLabel) + QLatin1Char(' ') + fmt(m_avg);
             if (m_hasYoy)
-                parts << QStringLiteral("YoY ") + numtext::asprintf("%+.1f%%", m_yoyPct);
+                parts << tr_("YoY %1").arg(numtext::asprintf("%+.1f%%", m_yoyPct));
             if (m_hasRange)
                 parts << QString::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
                              QString::number(m_rangeHi, 'f', m_decimals);
@@ -243,8 +245,18 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         return;
     p.save();
     const bool dated = m_shortLabels.size() == n;
-    const int periodWidth = dated ? 66 : 52;
     const QFont base = p.font();
+    const QFont body = macro::sized(base, 400, 8.5);
+    const QFontMetrics fm(body);
+    // A date as another language writes it can be wider than the English one: the period column
+    // grows to its widest label as long as the values keep room for a few digits.
+    int periodWidth = dated ? 66 : 52;
+    if (dated) {
+        int widest = 0;
+        for (const QString& label : m_shortLabels)
+            widest = std::max(widest, fm.horizontalAdvance(label));
+        periodWidth = std::clamp(widest + 6, periodWidth, std::max(periodWidth, wt - 67 - 40));
+    }
 
     p.setFont(macro::sized(base, 700, 7.5, 108));
     p.setPen(kAccentDim);
@@ -256,9 +268,7 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
     p.setPen(QPen(kBorder, 1));
     p.drawLine(QPoint(left, top + 12), QPoint(table.right(), top + 12));
 
-    const QFont body = macro::sized(base, 400, 8.5);
     p.setFont(body);
-    const QFontMetrics fm(body);
     DecimalWidths widths;
     for (double v : m_spark) {
         const QString text = QString::number(v, 'f', m_decimals);

@@ -61,6 +61,13 @@ constexpr int kRowHeight = 17;
 const char* const kCadenceNames[] = {"", "daily", "weekly", "monthly", "quarterly", "annual"};
 const char* const kCadenceLetters[] = {"", "D", "W", "M", "Q", "A"};
 
+// The one-letter cadence of a row in the trader's language: a letter means a cadence only in
+// this column, so it is read in that sense ("Q" is not a quarter's name, "A" not an article).
+QString cadenceLetter(int cadence) {
+    const QString letter = QLatin1String(kCadenceLetters[std::clamp(cadence, 0, 5)]);
+    return letter.isEmpty() ? letter : trSense(letter, letter + QLatin1String(" (cadence letter of a sheet row)"));
+}
+
 int stepOf(Col c) {
     for (const ColumnSpec& s : kColumns)
         if (s.col == c)
@@ -341,7 +348,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(captionFont);
     p.setPen(kAccentDim);
     auto rangeCaption = [&](const char* word) {
-        return m_commonRangeLabel.isEmpty() ? tr_(word) : m_commonRangeLabel + QLatin1Char(' ') + tr_(word);
+        return m_commonRangeLabel.isEmpty() ? tr_(word) : probed(m_commonRangeLabel) + QLatin1Char(' ') + tr_(word);
     };
     // Captions keep to their cells in every language: a longer translation is set smaller,
     // then elided, never cut by its neighbour's cell.
@@ -387,7 +394,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         case Col::VsAvg:
             caption = m_commonAvgLabel.isEmpty() ? tr_("vs AVG")
-                                                 : tr_("vs %1").arg(m_commonAvgLabel.section(QLatin1Char(' '), 0, 0));
+                                                 : tr_("vs %1").arg(probed(m_commonAvgLabel.section(QLatin1Char(' '), 0, 0)));
             break;
         case Col::AsOf:
             caption = tr_("AS OF");
@@ -435,7 +442,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   \u2026"));
             } else {
                 p.setPen(kLedOffline);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + r.error);
+                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + trShown(r.error));
             }
         } else {
             const RowTexts& t = m_rowTexts[i];
@@ -455,8 +462,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::Fq:
                     if (!sectionCadence[i]) {
                         p.setPen(kTextDimmed);
-                        p.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter,
-                                   QLatin1String(kCadenceLetters[std::clamp(r.cadence, 0, 5)]));
+                        p.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter, cadenceLetter(r.cadence));
                     }
                     break;
                 case Col::Prior:
@@ -542,7 +548,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         detail = probed(r.label);
         const QString gap = QStringLiteral("  \u00b7  ");
         if (!r.sub.isEmpty())
-            detail += gap + probed(r.sub);
+            detail += gap + trServiceSentence(r.sub);
         if (r.avg)
             detail += gap + (m_commonAvgLabel.isEmpty() ? tr_("AVG") : probed(m_commonAvgLabel)) + QLatin1Char(' ') +
                       fmtValue(r, *r.avg) + r.suffix;
@@ -567,7 +573,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                       trCount("%1 of %2 sitting at a %3 extreme", "%1 of %2 sitting at a %3 extreme", extreme)
                           .arg(extreme)
                           .arg(ranged)
-                          .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : m_commonRangeLabel);
+                          .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : probed(m_commonRangeLabel));
         detail += QStringLiteral("  \u00b7  ") + tr_("hover a row for its detail");
     }
     p.setFont(detailFont);
@@ -585,7 +591,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     if (use(Col::Low) || use(Col::High))
         note += QStringLiteral(" \u00b7 ") + (m_commonRangeLabel.isEmpty()
                                                   ? tr_("low/high = trailing")
-                                                  : tr_("low/high = %1 range").arg(m_commonRangeLabel));
+                                                  : tr_("low/high = %1 range").arg(probed(m_commonRangeLabel)));
     if (use(Col::PctRange))
         note += QStringLiteral(" \u00b7 ") + tr_("%R = position in that range");
     note += QStringLiteral(" \u00b7 ") + m_sourceLabel;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "render/dense.h"
 #include "core/numtext.h"
 
@@ -116,6 +117,38 @@ QDate pointDate(const QString& text) {
 QString signedFixed(double value, int decimals) {
     return numtext::asprintf("%+.*f", std::clamp(decimals, 0, kMaxDecimals), value)
         .replace(QLatin1Char('-'), QChar(0x2212));
+}
+
+namespace {
+
+// The period codes a change text ends with, each with the row its figure is shown through.
+struct ChangeCode {
+    const char* code;
+    const char* shown;
+};
+
+constexpr ChangeCode kChangeCodes[] = {
+    {"MoM", "%1 MoM"}, {"QoQ", "%1 QoQ"}, {"WoW", "%1 WoW"}, {"DoD", "%1 DoD"}, {"YoY", "%1 YoY"},
+};
+
+} // namespace
+
+QString shownChange(const QString& momText) {
+    const qsizetype space = momText.lastIndexOf(QLatin1Char(' '));
+    if (space > 0) {
+        const QStringView code = QStringView(momText).mid(space + 1);
+        for (const ChangeCode& row : kChangeCodes)
+            if (code == QLatin1String(row.code))
+                return tr_(row.shown).arg(momText.left(space));
+    }
+    return trServiceSentence(momText);
+}
+
+QString shownLineName(const QString& label) {
+    if (label.isEmpty())
+        return label;
+    const QString sensed = trProbe(label + QLatin1String(" (line of a compare chart)"));
+    return sensed.isEmpty() ? trServiceSentence(label) : sensed;
 }
 
 int cadenceOf(const QString& momText, const QString& sub) {

@@ -84,6 +84,15 @@ QString signedFixed(double value, int decimals);
 // 1 daily, 2 weekly, 3 monthly, 4 quarterly, 5 annual, 0 none.
 int cadenceOf(const QString& momText, const QString& sub);
 
+// The words a series document sends from its closed vocabularies, as the trader's language
+// writes them where they are painted; what is kept and compared stays as the service sent it.
+// A change text ("+12 MoM", "-0.02 QoQ"): the signed figure with its period code; a text of
+// another shape is read as a service sentence.
+QString shownChange(const QString& momText);
+// The name of a line in a compare chart's legend ("Headline", "Compare 1"): the main line is
+// the headline series, not a news headline.
+QString shownLineName(const QString& label);
+
 // A copy of the font at a weight and point size, with a letter spacing in percent when given.
 QFont sized(const QFont& base, int weight, double pointSize, double spacingPercent = 0);
 

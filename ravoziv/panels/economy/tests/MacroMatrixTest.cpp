@@ -12,6 +12,7 @@
 #include "panels/economy/EuMacroWindow.h"
 #include "panels/economy/IntlMacroWindow.h"
 #include "EconomyTestKit.h"
+#include "core/Translation.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 
@@ -264,5 +265,30 @@ TEST_F(MacroMatrix, BothAskOnlyWhileShownAndRetryAfterAMinute) {
         ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); }));
         EXPECT_EQ(int(backend.service.requestsFor(path).size()), before + 1);
         EXPECT_EQ(b.status(panel.get()), "LIVE");
+    }
+}
+
+// The current-account heading is the panel's own, as the three beside it are.
+TEST_F(MacroMatrix, TheCurrentAccountHeadingReadsInTheTradersLanguage) {
+    const QJsonArray rows{QJsonObject{{"country", "Japan"}, {"gdp", 0.9}, {"cpi", 2.4}, {"unemp", 2.5}, {"cab", 4.1},
+                                      {"year", "2024"}}};
+    const struct {
+        const char* code;
+        const char* heading;
+    } cases[] = {{"ja", "経常収支%"}, {"de", "LB%"}, {"ar", "الجاري"}, {"en", "C/A%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        IntlMacroWindow panel(nullptr);
+        panel.onFetched(doc(QJsonObject{{"rows", rows}, {"as_of_ms", double(kNowMs - 5000)}}));
+        panel.resize(900, 400);
+        const RecordedTexts texts = recordedTexts(&panel);
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
+            picture(&panel).save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                                 QStringLiteral("/intl-macro-%1.png").arg(QLatin1String(c.code)));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.heading))) << texts.all().join('|').toStdString();
+        if (QByteArray(c.code) != "en")
+            EXPECT_FALSE(texts.says(QStringLiteral("C/A%"))) << texts.all().join('|').toStdString();
     }
 }

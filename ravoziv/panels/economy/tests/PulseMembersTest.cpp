@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BusinessPulseWindow.h"
@@ -20,6 +21,7 @@
 #include "panels/economy/NationalActivityWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
 #include "EconomyTestKit.h"
+#include "core/Translation.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "render/dense.h"
@@ -339,4 +341,55 @@ TEST_F(PulseMembers, AbsentFiguresShowADash) {
     EXPECT_TRUE(sameColour(colourOf(index, pulse::dash()), kTextPrimary));
     EXPECT_TRUE(sameColour(colourOf(index, "-0.20"), kShort));
     EXPECT_TRUE(index.says("0 = trend \u00b7 below -0.70")) << "no as-of: trend is followed by the rest";
+}
+
+// The side word of a slowing nowcast is the panel's own, as its accelerating twin is.
+TEST_F(PulseMembers, ASlowingNowcastSaysSoInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        const char* slowing;
+    } cases[] = {{"ja", "減速"}, {"de", "VERLANGSAMEND"}, {"ar", "تباطؤ"}, {"en", "SLOWING"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        GdpNowcastWindow panel(nullptr);
+        const RecordedTexts texts = painted(panel, live({{"nowcast_pct", 1.0}, {"prior_actual_pct", 2.0}}));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.slowing))) << texts.all().join('|').toStdString();
+        if (QByteArray(c.code) != "en")
+            EXPECT_FALSE(texts.says(QStringLiteral("SLOWING"))) << texts.all().join('|').toStdString();
+    }
+}
+
+// The products are the agency's categories: those the terminal has rows for read in the trader's
+// language and keep to their cell; a name it does not know is shown as the service sent it.
+TEST_F(PulseMembers, TheProductsReadInTheTradersLanguageAndKeepToTheirCell) {
+    QJsonArray products;
+    for (const char* label : {"Gasoline", "Jet fuel", "Resid fuel", "Other oils", "Naphtha blend"})
+        products.append(QJsonObject{{"label", label}, {"value", 1200}, {"wow", 10}});
+    const QJsonObject reply = live({{"total", QJsonObject{{"value", 20345.6}, {"wow", -312}}}, {"products", products}});
+    const struct {
+        const char* code;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"ja", {"ガソリン", "ジェット燃料", "重油", "その他石油製品"}},
+        {"de", {"Benzin", "Kerosin", "Schweröl", "Sonstige Öle"}},
+        {"ar", {"البنزين", "وقود الطائرات", "المازوت", "منتجات أخرى"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        ProductSuppliedWindow panel(nullptr);
+        const RecordedTexts texts = painted(panel, reply);
+        setCurrentLocale(QStringLiteral("en"));
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* word : c.shown)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(word))) << word << " in " << all;
+        for (const char* english : {"Gasoline", "Jet fuel", "Resid fuel", "Other oils"})
+            EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << " in " << all;
+        EXPECT_TRUE(texts.says(QStringLiteral("Naphtha"))) << "a name without a row stays as sent: " << all;
+        for (const RecordedText& t : texts.texts())
+            if (t.pos.x() >= 16 && t.pos.x() < 104 && t.font.bold() && std::abs(t.font.pointSizeF() - 8.5) < 0.01)
+                EXPECT_LE(t.pos.x() + t.width, 16 + 88 + 0.5) << t.text.toStdString() << " runs out of its cell";
+    }
 }

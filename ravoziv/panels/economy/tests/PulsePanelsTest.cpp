@@ -433,3 +433,36 @@ TEST_F(PulsePanels, InFrenchEveryPaintedTextReachesItsRow) {
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
 }
+
+// The change beside each headline number is the panel's own figure with its period, and reads as
+// the trader's language writes a change: "前月比 +0.4%", not "+0.4% MoM".
+TEST_F(PulsePanels, TheHeadlinesChangeNamesItsPeriodInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        std::initializer_list<const char*> periods; // one of them is painted by every member with a change
+    } cases[] = {{"ja", {"前月比", "前年比", "前週比"}}, {"ar", {"على أساس شهري", "على أساس سنوي", "على أساس أسبوعي"}}};
+    // The change codes as the English side writes them, after its figure.
+    const char* const english[] = {" MoM", " WoW", "% YoY", "bps YoY"};
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        for (const PulseRow& row : kPulseRows) {
+            const QByteArray key(row.key);
+            // These two say a regime or a direction beside their number, not a change.
+            if (key == "nationalActivity" || key == "gdpNowcast")
+                continue;
+            SCOPED_TRACE(std::string(c.code) + " " + row.key);
+            std::unique_ptr<PulsePanel> panel(row.make());
+            panel->resize(900, 620);
+            panel->onFetched(doc(goodDocument(row)));
+            const testing_support::RecordedTexts texts = recordedTexts(panel.get());
+            const std::string all = texts.all().join('|').toStdString();
+            bool periodNamed = false;
+            for (const char* period : c.periods)
+                periodNamed = periodNamed || texts.says(QString::fromUtf8(period));
+            EXPECT_TRUE(periodNamed) << all;
+            for (const char* code : english)
+                EXPECT_FALSE(texts.says(QString::fromLatin1(code))) << code << " in " << all;
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+}

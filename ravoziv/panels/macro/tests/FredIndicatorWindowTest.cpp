@@ -11,10 +11,12 @@
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <vector>
 
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/macro/macro.h"
 #include "panels/macro/FredIndicatorWindow.h"
@@ -364,4 +366,145 @@ TEST_F(Chart, HoverStepsDrawTheReadoutOverTheKeptChart) {
     picture(&chart);
     EXPECT_EQ(chart.stamps().renders(), 2) << "a new reply draws the chart afresh";
     EXPECT_EQ(chart.stamps().size(), 1);
+}
+
+namespace {
+
+// The chart in the trader's language, set back to English however the case ends.
+class ChartInLocale : public Chart {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        Chart::TearDown();
+    }
+};
+
+// One date per point, `days` apart from the first; a month apart when `days` is 0.
+QJsonArray chartDates(int n, QDate first, int days) {
+    QJsonArray a;
+    for (int i = 0; i < n; ++i)
+        a.append((days == 0 ? first.addMonths(i) : first.addDays(qint64(i) * days)).toString(Qt::ISODate));
+    return a;
+}
+
+} // namespace
+
+TEST_F(ChartInLocale, TheServicesClosedWordsAreReadInTheTradersLanguage) {
+    // A compare chart as the service sends it: the legend names, the cadence and adjustment of
+    // the sub line, the average label, the change code and the year over year.
+    QJsonObject more{{"primary_label", "Headline"},
+                     {"sub", "Monthly · seasonally adjusted"},
+                     {"avg_label", "3M AVG"},
+                     {"avg", 11.0},
+                     {"yoy_pct", -0.4},
+                     {"mom", 12},
+                     {"mom_str", "+12 MoM"},
+                     {"extras", QJsonArray{QJsonObject{{"label", "Compare 1"}, {"spark", chartRamp(40, 8)}}}}};
+    chart.onFetched(chartJson(chartSeries(40, more)));
+    chart.resize(900, 520);
+    const struct {
+        const char* code;
+        std::vector<const char*> shown;
+        std::vector<const char*> english; // what must not be painted as it came
+    } cases[] = {
+        {"ja",
+         {"総合", "比較 1", "月次", "季節調整済み", "3ヶ月平均", "前年比", "前月比 +12"},
+         {"Headline", "Compare", "Monthly", "seasonally", "AVG", "YoY", "MoM"}},
+        {"de",
+         {"Gesamt", "Vergleich 1", "Monatlich", "saisonbereinigt", "Ø 3M"},
+         {"Headline", "Compare", "Monthly", "seasonally", "AVG"}},
+        {"ar",
+         {"الرئيسي", "مقارنة", "شهري", "معدّل موسمياً", "متوسط", "على أساس سنوي", "على أساس شهري"},
+         {"Headline", "Compare", "Monthly", "seasonally", "AVG", "YoY", "MoM"}},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        const QString all = texts.all().join('|');
+        for (const char* word : c.shown)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(word))) << c.code << ": " << word << " in " << all.toStdString();
+        for (const char* word : c.english)
+            EXPECT_FALSE(texts.says(QString::fromUtf8(word))) << c.code << ": " << word << " in " << all.toStdString();
+    }
+}
+
+TEST_F(ChartInLocale, APrintsPeriodIsPaintedWholeInItsColumn) {
+    // A monthly series names its prints by month; a weekly one by day, in a column as wide as
+    // the language's longest date.
+    const struct {
+        const char* code;
+        const char* sub;
+        int days;
+        const char* format;
+    } cases[] = {
+        {"ja", "Monthly · seasonally adjusted", 0, "MMM yy"},   {"ar", "Monthly · seasonally adjusted", 0, "MMM yy"},
+        {"ja", "Weekly · seasonally adjusted", 7, "d MMM yy"},  {"de", "Weekly · seasonally adjusted", 7, "d MMM yy"},
+        {"ar", "Weekly · seasonally adjusted", 7, "d MMM yy"},  {"fr", "Weekly · seasonally adjusted", 7, "d MMM yy"},
+        {"en", "Monthly · seasonally adjusted", 0, "MMM yy"},
+    };
+    const QDate first(2023, 8, 1);
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        FredIndicatorWindow shown(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("JAPAN CURRENT ACCT"));
+        shown.onFetched(
+            chartJson(chartSeries(40, {{"sub", c.sub}, {"spark_dates", chartDates(40, first, c.days)}})));
+        shown.resize(900, 520);
+        const QDate newest = c.days == 0 ? first.addMonths(39) : first.addDays(39 * c.days);
+        const QString label = uiDate(newest, QString::fromLatin1(c.format));
+        ASSERT_EQ(shown.shortLabels().value(39), label) << c.code;
+        const testing_support::RecordedTexts texts = recordedTexts(&shown);
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
+            picture(&shown).save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                                 QStringLiteral("/fred-periods-%1-%2.png").arg(QLatin1String(c.code)).arg(c.days));
+        // Right-to-left runs are recorded in the order they are laid, so the label is looked
+        // for word by word.
+        for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(texts.says(word)) << c.code << ": " << word.toStdString() << " of " << label.toStdString()
+                                          << " in " << texts.all().join('|').toStdString();
+        for (const QString& t : texts.all())
+            EXPECT_FALSE(t.contains(QChar(0x2026))) << c.code << ": an elided text " << t.toStdString();
+    }
+}
+
+TEST_F(ChartInLocale, TheEmptyStateSaysWhyInTheTradersLanguage) {
+    const QString tooLarge = PanelDataFetcher::tooLargeText(PanelDataFetcher::kDefaultMaxBodyBytes);
+    const struct {
+        const char* code;
+        QString error; // empty: no failure yet
+        const char* shown;
+    } cases[] = {
+        {"ja", tooLarge, "データフィードを表示できませんでした: 応答が大きすぎます (8 MB超)"},
+        {"de", tooLarge, "Daten-Feed kann nicht angezeigt werden: Antwort zu groß (über 8 MB)"},
+        {"ja", QStringLiteral("timeout"), "データフィードに接続できませんでした"},
+        {"en", tooLarge, "Couldn't show the data feed: reply too large (over 8 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        FredIndicatorWindow failed(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("HUGE"));
+        failed.onFetchFailed(c.error);
+        failed.resize(600, 300);
+        EXPECT_TRUE(paints(&failed, QString::fromUtf8(c.shown))) << paintedTexts(&failed).join('|').toStdString();
+        if (QByteArray(c.code) != "en")
+            EXPECT_FALSE(paints(&failed, QStringLiteral("Couldn't"))) << paintedTexts(&failed).join('|').toStdString();
+    }
+}
+
+// Without dates the table counts the prints back from the latest: its head names a release of the
+// figure, not a trade on the tape.
+TEST_F(ChartInLocale, TheUndatedTableIsHeadedByTheRelease) {
+    const struct {
+        const char* code;
+        const char* head;
+        const char* trade; // the tape's word, which the head must not say
+    } cases[] = {{"ja", "発表", "約定"}, {"zh", "公布", "成交"}, {"ar", "الإصدار", "تنفيذ"}};
+    chart.onFetched(chartJson(chartSeries(40)));
+    chart.resize(1200, 300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.head))) << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QString::fromUtf8(c.trade))) << texts.all().join('|').toStdString();
+    }
 }

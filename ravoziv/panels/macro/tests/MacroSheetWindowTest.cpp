@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "StandinDocuments.h"
 #include "core/Theme.h"
@@ -562,4 +563,75 @@ TEST_F(MacroSheet, AScreenshotWaitsForTheWholeWalk) {
     EXPECT_EQ(works.first()->outcome(), QStringLiteral("3 rows, 1 failed"));
     EXPECT_EQ(sheet.cursor(), 3);
     qunsetenv("QUORVANE_PANELSHOT");
+}
+
+// What the sheet composes around the service's rows reads in the trader's language: the range and
+// average labels in the captions, the one-letter cadence of rows that differ within a section, and
+// the oil desk's own names for the series it asks for.
+TEST_F(MacroSheetInLocale, TheRangeTheCadenceLettersAndTheOilDesksNamesReadInTheTradersLanguage) {
+    const auto row = [](const char* label, const char* change) {
+        return QJsonObject{{"group", "G"},        {"label", label},         {"value", 4.2},
+                           {"data_state", "live"}, {"mom", 0.1},             {"mom_str", change},
+                           {"range_lo", 3.0},      {"range_hi", 5.0},        {"range_label", "5Y"},
+                           {"avg", 4.0},           {"avg_label", "3M AVG"}, {"as_of", "2026-07-01"}};
+    };
+    const QByteArray reply =
+        json(QJsonObject{{"rows", QJsonArray{row("Alpha", "+0.1 MoM"), row("Beta", "+0.1 QoQ")}}});
+    const struct {
+        const char* code;
+        std::vector<const char*> shown;
+        std::vector<const char*> english;
+    } cases[] = {
+        {"ja", {"5年", "3ヶ月", "月", "期", "クッシング原油", "ヘンリーハブ天然ガス"}, {"5Y", "Cushing", "Henry"}},
+        {"de", {"5J", "Rohöl Cushing", "Strompreis"}, {"5Y", "Cushing crude", "Retail"}},
+        {"ar", {"5 سنوات", "ش", "ر", "خام كوشينغ"}, {"5Y", "Cushing", "Henry"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow bulk(nullptr, QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("/api/panels/t"));
+        bulk.onFetched(reply);
+        bulk.resize(1200, 300);
+        MacroSheetWindow oil(nullptr, QStringLiteral("OIL DESK"), QStringLiteral("EIA"), MacroSheetWindow::oilDesk());
+        oil.resize(900, 420);
+        const testing_support::RecordedTexts oilTexts = recordedTexts(&oil);
+        QStringList all = recordedTexts(&bulk).all() + oilTexts.all();
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
+            picture(&bulk).save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                                QStringLiteral("/macro-sheet-range-%1.png").arg(QLatin1String(c.code)));
+        const QString joined = all.join(QString());
+        for (const char* word : c.shown)
+            EXPECT_TRUE(joined.contains(QString::fromUtf8(word))) << word << " in " << all.join('|').toStdString();
+        for (const char* word : c.english)
+            EXPECT_FALSE(joined.contains(QString::fromUtf8(word))) << word << " in " << all.join('|').toStdString();
+        // The letter column is read in its sense: a quarterly row is not "Q" in a language that
+        // writes another letter.
+        if (QByteArray(c.code) != "de")
+            EXPECT_FALSE(all.contains(QStringLiteral("Q")) || all.contains(QStringLiteral("M"))) << all.join('|').toStdString();
+    }
+}
+
+// A row the service could not give says so in the trader's language, whichever way it failed.
+TEST_F(MacroSheetInLocale, ARowWithoutDataSaysSoInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        const char* noData;
+        const char* unavailable;
+    } cases[] = {{"ja", "データなし", "利用不可"}, {"de", "keine Daten", nullptr}, {"ar", "لا بيانات", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
+        sheet.onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
+        sheet.onFetched(json(QJsonObject{}));
+        sheet.onFetchFailed(QString());
+        sheet.resize(1200, 300);
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        const std::string all = texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.noData))) << all;
+        if (c.unavailable)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(c.unavailable))) << all;
+        EXPECT_FALSE(texts.says(QStringLiteral("no data"))) << all;
+        EXPECT_FALSE(texts.says(QStringLiteral("unavailable"))) << all;
+    }
 }
