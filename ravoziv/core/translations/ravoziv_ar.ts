@@ -39185,10 +39185,6 @@ covers listed companies — equities only</source>
         <translation>%1 على أساس سنوي</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5 سنوات</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>الإنتاج</translation>
     </message>
@@ -40881,6 +40877,11 @@ covers listed companies — equities only</source>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>س</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5 سنوات</translation>
     </message>
 </context>
 <context>

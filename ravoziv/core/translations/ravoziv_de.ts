@@ -33401,10 +33401,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 YoY</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5J</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>Produktion</translation>
     </message>
@@ -35102,6 +35098,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>J</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5J</translation>
     </message>
 </context>
 <context>

@@ -33341,10 +33341,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 YoY</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5A</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>Producción</translation>
     </message>
@@ -35037,6 +35033,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>A</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5A</translation>
     </message>
 </context>
 <context>

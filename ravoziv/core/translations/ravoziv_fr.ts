@@ -34033,10 +34033,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 YoY</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5A</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>Production</translation>
     </message>
@@ -35729,6 +35725,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>A</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5A</translation>
     </message>
 </context>
 <context>

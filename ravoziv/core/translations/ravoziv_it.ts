@@ -33501,10 +33501,6 @@ copre società quotate — solo azioni</translation>
         <translation>%1 YoY</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5A</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>Produzione</translation>
     </message>
@@ -35197,6 +35193,11 @@ copre società quotate — solo azioni</translation>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>A</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5A</translation>
     </message>
 </context>
 <context>

@@ -32699,10 +32699,6 @@ covers listed companies — equities only</source>
         <translation>前年比 %1</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5年</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>生産</translation>
     </message>
@@ -34395,6 +34391,11 @@ covers listed companies — equities only</source>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>年</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5年</translation>
     </message>
 </context>
 <context>

@@ -32547,10 +32547,6 @@ covers listed companies — equities only</source>
         <translation>전년비 %1</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5년</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>생산</translation>
     </message>
@@ -34243,6 +34239,11 @@ covers listed companies — equities only</source>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>연</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5년</translation>
     </message>
 </context>
 <context>

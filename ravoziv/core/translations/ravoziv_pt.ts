@@ -34033,10 +34033,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 YoY</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5A</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>Produção</translation>
     </message>
@@ -35729,6 +35725,11 @@ cobre empresas listadas — apenas ações</translation>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>A</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5A</translation>
     </message>
 </context>
 <context>

@@ -32551,10 +32551,6 @@ covers listed companies — equities only</source>
         <translation>同比 %1</translation>
     </message>
     <message>
-        <source>5Y</source>
-        <translation>5年</translation>
-    </message>
-    <message>
         <source>Production</source>
         <translation>产量</translation>
     </message>
@@ -34247,6 +34243,11 @@ covers listed companies — equities only</source>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
         <translation>年</translation>
+    </message>
+    <message>
+        <source>5Y</source>
+        <comment>5Y (length of a sheet&apos;s range)</comment>
+        <translation>5年</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 // in FredIndicatorWindow_Paint.cpp.
 #include "panels/macro/FredIndicatorWindow.h"
 
+#include "core/Translation.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -113,10 +115,11 @@ void FredIndicatorWindow::apply(const PreparedReply& reply) {
     m_longLabels.clear();
     m_shortLabels.clear();
     m_pointDates.clear();
-    // A series printed once a month or less often names its prints by month: the day adds
-    // nothing, and in a language that writes the date long it would not fit the period column.
-    const QString shortFormat = macro::cadenceOf(d.momText, d.sub) >= 3 ? QStringLiteral("MMM yy")
-                                                                          : QStringLiteral("d MMM yy");
+    // In a language that writes the date long, a series printed once a month or less often
+    // names its prints by month: the day adds nothing there and would not fit the period
+    // column. English keeps the day, as the sheet has always shown it.
+    const bool byMonth = currentLocale() != QLatin1String("en") && macro::cadenceOf(d.momText, d.sub) >= 3;
+    const QString shortFormat = byMonth ? QStringLiteral("MMM yy") : QStringLiteral("d MMM yy");
     for (const QString& text : d.sparkDates) {
         const QDate date = macro::pointDate(text);
         m_longLabels.append(date.isValid() ? uiDate(date, QStringLiteral("MMM yyyy")) : text);

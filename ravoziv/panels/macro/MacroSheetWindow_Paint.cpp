@@ -84,6 +84,15 @@ QString probed(const QString& text) {
     return t.isEmpty() ? trCountry(text) : t;
 }
 
+// The length of a sheet's range ("5Y") reads by its own sense row: the same letters name an
+// instrument elsewhere (the five-year note on the macro board), which stays a code.
+QString rangeShown(const QString& text) {
+    if (currentLocale() == QLatin1String("en"))
+        return text;
+    const QString sensed = trProbe(text + QLatin1String(" (length of a sheet's range)"));
+    return sensed.isEmpty() ? probed(text) : sensed;
+}
+
 // The vintage of a sheet's header and AS OF cell; `monthFormat` for a "yyyy-MM" text.
 QString vintageText(const QString& asOf, const QString& monthFormat, bool yearWhenParsed) {
     const QString iso = QStringLiteral("yyyy-MM-dd");
@@ -348,7 +357,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(captionFont);
     p.setPen(kAccentDim);
     auto rangeCaption = [&](const char* word) {
-        return m_commonRangeLabel.isEmpty() ? tr_(word) : probed(m_commonRangeLabel) + QLatin1Char(' ') + tr_(word);
+        return m_commonRangeLabel.isEmpty() ? tr_(word) : rangeShown(m_commonRangeLabel) + QLatin1Char(' ') + tr_(word);
     };
     // Captions keep to their cells in every language: a longer translation is set smaller,
     // then elided, never cut by its neighbour's cell.
@@ -553,7 +562,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             detail += gap + (m_commonAvgLabel.isEmpty() ? tr_("AVG") : probed(m_commonAvgLabel)) + QLatin1Char(' ') +
                       fmtValue(r, *r.avg) + r.suffix;
         if (r.rangeValid)
-            detail += gap + (m_commonRangeLabel.isEmpty() ? QString() : probed(m_commonRangeLabel) + QLatin1Char(' ')) +
+            detail += gap + (m_commonRangeLabel.isEmpty() ? QString() : rangeShown(m_commonRangeLabel) + QLatin1Char(' ')) +
                       tr_("range") + QLatin1Char(' ') + fmtValue(r, r.rangeLo) + QStringLiteral("\u2013") +
                       fmtValue(r, r.rangeHi);
         if (!r.asOf.isEmpty())
@@ -573,7 +582,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                       trCount("%1 of %2 sitting at a %3 extreme", "%1 of %2 sitting at a %3 extreme", extreme)
                           .arg(extreme)
                           .arg(ranged)
-                          .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : probed(m_commonRangeLabel));
+                          .arg(m_commonRangeLabel.isEmpty() ? tr_("range") : rangeShown(m_commonRangeLabel));
         detail += QStringLiteral("  \u00b7  ") + tr_("hover a row for its detail");
     }
     p.setFont(detailFont);
@@ -591,7 +600,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     if (use(Col::Low) || use(Col::High))
         note += QStringLiteral(" \u00b7 ") + (m_commonRangeLabel.isEmpty()
                                                   ? tr_("low/high = trailing")
-                                                  : tr_("low/high = %1 range").arg(probed(m_commonRangeLabel)));
+                                                  : tr_("low/high = %1 range").arg(rangeShown(m_commonRangeLabel)));
     if (use(Col::PctRange))
         note += QStringLiteral(" \u00b7 ") + tr_("%R = position in that range");
     note += QStringLiteral(" \u00b7 ") + m_sourceLabel;

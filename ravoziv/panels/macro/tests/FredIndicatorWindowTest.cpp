@@ -429,8 +429,8 @@ TEST_F(ChartInLocale, TheServicesClosedWordsAreReadInTheTradersLanguage) {
 }
 
 TEST_F(ChartInLocale, APrintsPeriodIsPaintedWholeInItsColumn) {
-    // A monthly series names its prints by month; a weekly one by day, in a column as wide as
-    // the language's longest date.
+    // A monthly series names its prints by month where the language writes dates long (English
+    // keeps the day); a weekly one by day, in a column as wide as the language's longest date.
     const struct {
         const char* code;
         const char* sub;
@@ -440,7 +440,7 @@ TEST_F(ChartInLocale, APrintsPeriodIsPaintedWholeInItsColumn) {
         {"ja", "Monthly · seasonally adjusted", 0, "MMM yy"},   {"ar", "Monthly · seasonally adjusted", 0, "MMM yy"},
         {"ja", "Weekly · seasonally adjusted", 7, "d MMM yy"},  {"de", "Weekly · seasonally adjusted", 7, "d MMM yy"},
         {"ar", "Weekly · seasonally adjusted", 7, "d MMM yy"},  {"fr", "Weekly · seasonally adjusted", 7, "d MMM yy"},
-        {"en", "Monthly · seasonally adjusted", 0, "MMM yy"},
+        {"en", "Monthly · seasonally adjusted", 0, "d MMM yy"},
     };
     const QDate first(2023, 8, 1);
     for (const auto& c : cases) {
