@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/window/TagChipDelegate.h"
@@ -125,7 +126,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         const auto curve = equityCurves_.byTag.constFind(id);
         if (!tag || curve == equityCurves_.byTag.cend())
             continue;
-        series.append({withZero(*curve), ovTagColour(tag->colorIndex), tag->name});
+        series.append({withZero(*curve), ovTagColour(tag->colorIndex), shownTagName(tag->name)});
     }
     if (series.isEmpty()) {
         dense::honestEmpty(p, chart, tr_("select a series chip above"));

@@ -303,7 +303,8 @@ QString PlaybookTreeWindow::titleText() const { return titleLabel_->text(); }
 int PlaybookTreeWindow::propsPage() const { return propsStack_->currentIndex(); }
 
 void PlaybookTreeWindow::refreshTitle() {
-    const QString name = canvas_->model().name.isEmpty() ? tr_("Untitled") : canvas_->model().name;
+    const QString name =
+        canvas_->model().name.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(canvas_->model().name);
     titleLabel_->setText(QStringLiteral("· %1%2").arg(name, dirty_ ? QStringLiteral(" •") : QString()));
 }
 
