@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Translation.h"
+
 namespace quorvane::backtests {
 
 QString templateText(const QString& strategy, const QString& symbol, const QString& timeframe) {
@@ -70,10 +72,13 @@ QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds) {
 
 QString elapsedText(int64_t elapsedMs) {
     if (elapsedMs < 60000)
-        return QString::asprintf("%llds", static_cast<long long>(elapsedMs / 1000));
+        return tr_("%1s").arg(static_cast<long long>(elapsedMs / 1000));
+    // "m" and "h" alone are other words elsewhere (a month, a height): these are time elapsed.
     if (elapsedMs > 3599999)
-        return QString::asprintf("%lldh", static_cast<long long>(elapsedMs / 1000 / 3600));
-    return QString::asprintf("%lldm", static_cast<long long>(elapsedMs / 1000 / 60));
+        return trSense(QStringLiteral("%1h"), QStringLiteral("%1h (hours elapsed)"))
+            .arg(static_cast<long long>(elapsedMs / 1000 / 3600));
+    return trSense(QStringLiteral("%1m"), QStringLiteral("%1m (minutes elapsed)"))
+        .arg(static_cast<long long>(elapsedMs / 1000 / 60));
 }
 
 ReplyRead readReply(const QByteArray& body) {

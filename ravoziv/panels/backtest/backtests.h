@@ -26,7 +26,8 @@ std::vector<int> slowValuesAbove(const std::vector<int>& values, int fast);
 // The n + 1 fold boundaries from `from` to `to` (n folds); empty when the range is shorter than
 // 2 days a fold or either day is invalid.
 QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds);
-// "%llds", "%lldm" or "%lldh" of the time since a run, as "RAN %1 AGO" shows it.
+// The whole seconds, minutes or hours since a run ("5s", "12m", "3h" in English), as "RAN %1 AGO"
+// shows it: the unit in the trader's language ("5秒", "12 Min.").
 QString elapsedText(int64_t elapsedMs);
 
 // A service reply of status 200, read once for the run, the sweep and the walk-forward.
