@@ -23788,7 +23788,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>نعم% أزرق = صاعد / أحمر = هابط · مرتب حسب حجم 24h</translation>
+        <translation>نسبة نعم% أزرق = صاعد / أحمر = هابط · مرتب حسب حجم 24 ساعة</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -38224,6 +38224,66 @@ covers listed companies — equities only</source>
         <source>regime shift</source>
         <translation>تحوّل النظام</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 أسبوع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>أسبوع واحد</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:zero</source>
+        <translation>%1 أسبوع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:two</source>
+        <translation>أسبوعان</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:few</source>
+        <translation>%1 أسابيع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:many</source>
+        <translation>%1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>سنة واحدة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:zero</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:two</source>
+        <translation>سنتان</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:few</source>
+        <translation>%1 سنوات</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:many</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>شُغّل قبل %1 ث</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>شُغّل قبل %1 د</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>شُغّل قبل %1 س</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39998,16 +40058,6 @@ covers listed companies — equities only</source>
         <translation>نتيجة جديدة</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1 د</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1 س</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>جديدة</translation>
@@ -40036,6 +40086,31 @@ covers listed companies — equities only</source>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>حقيقي</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>أذون</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>سندات متوسطة</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>سندات طويلة</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>سندات عائمة</translation>
     </message>
 </context>
 <context>

@@ -32680,6 +32680,34 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>regime shift</source>
         <translation>Regimewechsel</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 Wochen</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 Woche</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 Jahre</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 Jahr</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>VOR %1 s GELAUFEN</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>VOR %1 MIN. GELAUFEN</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>VOR %1 STD. GELAUFEN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34459,16 +34487,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Neues Ergebnis</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1 Min.</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1 Std.</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>NEU</translation>
@@ -34497,6 +34515,31 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>ECHTGELD</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>T-Bill</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
     </message>
 </context>
 <context>

@@ -33308,6 +33308,34 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>regime shift</source>
         <translation>changement de régime</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 semaines</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 semaine</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 ans</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 an</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 s</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 min</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35082,16 +35110,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Nouveau résultat</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1 h</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>NOUV.</translation>
@@ -35120,6 +35138,31 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>RÉEL</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>Bon</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
     </message>
 </context>
 <context>

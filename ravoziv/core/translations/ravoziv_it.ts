@@ -32776,6 +32776,34 @@ copre società quotate — solo azioni</translation>
         <source>regime shift</source>
         <translation>cambio di regime</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 settimane</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 settimana</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 anni</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 anno</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>ESEGUITO %1 s FA</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>ESEGUITO %1 min FA</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>ESEGUITO %1 h FA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34550,16 +34578,6 @@ copre società quotate — solo azioni</translation>
         <translation>Nuovo esito</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1 h</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>NUOVA</translation>
@@ -34588,6 +34606,31 @@ copre società quotate — solo azioni</translation>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>REALE</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>T-Bill</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
     </message>
 </context>
 <context>

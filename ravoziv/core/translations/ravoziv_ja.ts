@@ -23680,7 +23680,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 青 = 強気 / 赤 = 弱気 · 24h 出来高順</translation>
+        <translation>Yes確率 青 = 強気 / 赤 = 弱気 · 24時間出来高順</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -32038,6 +32038,26 @@ covers listed companies — equities only</source>
         <source>regime shift</source>
         <translation>レジーム転換</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1週</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1年</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1秒前に実行</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1分前に実行</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1時間前に実行</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33812,16 +33832,6 @@ covers listed companies — equities only</source>
         <translation>新しい結果</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1分</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1時間</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>新規</translation>
@@ -33850,6 +33860,31 @@ covers listed companies — equities only</source>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>本番</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>短期債</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>中期債</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>長期債</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>物価連動債</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>変動利付債</translation>
     </message>
 </context>
 <context>

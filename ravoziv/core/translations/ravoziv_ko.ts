@@ -23568,7 +23568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 파랑 = 강세 / 빨강 = 약세 · 24h 거래량순</translation>
+        <translation>Yes 확률 파랑 = 강세 / 빨강 = 약세 · 24시간 거래량순</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -31886,6 +31886,26 @@ covers listed companies — equities only</source>
         <source>regime shift</source>
         <translation>국면 전환</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1주물</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1년물</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1초 전 실행</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1분 전 실행</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1시간 전 실행</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33660,16 +33680,6 @@ covers listed companies — equities only</source>
         <translation>새 결과</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1분</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1시간</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>신규</translation>
@@ -33698,6 +33708,31 @@ covers listed companies — equities only</source>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>실계좌</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>단기채</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>중기채</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>장기채</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>물가연동채</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>변동금리채</translation>
     </message>
 </context>
 <context>

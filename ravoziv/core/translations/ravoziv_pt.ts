@@ -33308,6 +33308,34 @@ cobre empresas listadas — apenas ações</translation>
         <source>regime shift</source>
         <translation>mudança de regime</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 semanas</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 semana</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 anos</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 ano</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>EXECUTADO HÁ %1 s</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>EXECUTADO HÁ %1 min</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>EXECUTADO HÁ %1 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35082,16 +35110,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Novo resultado</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1 h</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>NOVA</translation>
@@ -35120,6 +35138,31 @@ cobre empresas listadas — apenas ações</translation>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>REAL</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>Letra</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>Nota</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>Título longo</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
     </message>
 </context>
 <context>

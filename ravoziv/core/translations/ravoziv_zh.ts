@@ -23568,7 +23568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 蓝 = 看涨 / 红 = 看跌 · 按 24h 成交量排序</translation>
+        <translation>Yes概率 蓝 = 看涨 / 红 = 看跌 · 按24小时成交量排序</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -31890,6 +31890,26 @@ covers listed companies — equities only</source>
         <source>regime shift</source>
         <translation>状态转换</translation>
     </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1周</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1年期</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1秒前运行</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1分钟前运行</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1小时前运行</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33664,16 +33684,6 @@ covers listed companies — equities only</source>
         <translation>新结果</translation>
     </message>
     <message>
-        <source>%1m</source>
-        <comment>%1m (minutes elapsed)</comment>
-        <translation>%1分钟</translation>
-    </message>
-    <message>
-        <source>%1h</source>
-        <comment>%1h (hours elapsed)</comment>
-        <translation>%1小时</translation>
-    </message>
-    <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
         <translation>新增</translation>
@@ -33702,6 +33712,31 @@ covers listed companies — equities only</source>
         <source>LIVE</source>
         <comment>LIVE (live trading account)</comment>
         <translation>实盘</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>国库券</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>中期国债</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>长期国债</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>通胀保值国债</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>浮息国债</translation>
     </message>
 </context>
 <context>

@@ -72,13 +72,23 @@ QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds) {
 
 QString elapsedText(int64_t elapsedMs) {
     if (elapsedMs < 60000)
-        return tr_("%1s").arg(static_cast<long long>(elapsedMs / 1000));
-    // "m" and "h" alone are other words elsewhere (a month, a height): these are time elapsed.
+        return QString::asprintf("%llds", static_cast<long long>(elapsedMs / 1000));
     if (elapsedMs > 3599999)
-        return trSense(QStringLiteral("%1h"), QStringLiteral("%1h (hours elapsed)"))
-            .arg(static_cast<long long>(elapsedMs / 1000 / 3600));
-    return trSense(QStringLiteral("%1m"), QStringLiteral("%1m (minutes elapsed)"))
-        .arg(static_cast<long long>(elapsedMs / 1000 / 60));
+        return QString::asprintf("%lldh", static_cast<long long>(elapsedMs / 1000 / 3600));
+    return QString::asprintf("%lldm", static_cast<long long>(elapsedMs / 1000 / 60));
+}
+
+QString ranAgoText(int64_t elapsedMs) {
+    const QString elapsed = elapsedText(elapsedMs);
+    const QString count = elapsed.chopped(1);
+    switch (elapsed.back().toLatin1()) {
+    case 's':
+        return tr_("RAN %1s AGO").arg(count);
+    case 'h':
+        return tr_("RAN %1h AGO").arg(count);
+    default:
+        return tr_("RAN %1m AGO").arg(count);
+    }
 }
 
 ReplyRead readReply(const QByteArray& body) {

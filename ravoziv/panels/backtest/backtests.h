@@ -26,9 +26,11 @@ std::vector<int> slowValuesAbove(const std::vector<int>& values, int fast);
 // The n + 1 fold boundaries from `from` to `to` (n folds); empty when the range is shorter than
 // 2 days a fold or either day is invalid.
 QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds);
-// The whole seconds, minutes or hours since a run ("5s", "12m", "3h" in English), as "RAN %1 AGO"
-// shows it: the unit in the trader's language ("5秒", "12 Min.").
+// "%llds", "%lldm" or "%lldh" of the time since a run, as "RAN %1 AGO" shows it.
 QString elapsedText(int64_t elapsedMs);
+// "RAN 5s AGO" as the trader's language writes it, the unit inside the sentence ("5秒前に実行",
+// "VOR 2 MIN. GELAUFEN"): a bare "5s" or "2m" would read as a timeframe or a month.
+QString ranAgoText(int64_t elapsedMs);
 
 // A service reply of status 200, read once for the run, the sweep and the walk-forward.
 struct ReplyRead {

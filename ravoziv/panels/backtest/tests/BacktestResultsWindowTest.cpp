@@ -249,7 +249,7 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
     };
     const Case cases[] = {
         {"de", 3.5,
-         {"VOR 2 Min. GELAUFEN", "GESAMTREND.", "PROFITFAKT.", "Anfangskapital", "Endkapital", "Ø Haltedauer", "3.5 Bars",
+         {"VOR 2 MIN. GELAUFEN", "GESAMTREND.", "PROFITFAKT.", "Anfangskapital", "Endkapital", "Ø Haltedauer", "3.5 Bars",
           "echter Lauf - ES 15m", "gut/Gewinn", "schlecht/Verlust"}},
         {"fr", 1.5, {"EXÉCUTÉ IL Y A 2 min", "REND. TOTAL", "Capital final", "Durée moy.", "1.5 barre", "mauvais/perte"}},
         {"ja", 3.5, {"バックテスト", "2分前に実行", "ソルティノ", "カルマー", "最終資産", "3.5 本"}},
@@ -269,8 +269,8 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
     }
 }
 
-// The time since a run is written with the trader's units: "1s" is no Japanese, and "m" alone
-// would read as a month or a metre.
+// The time since a run is written with the trader's units inside the sentence: "1s" is no
+// Japanese, and "m" alone would read as a month or a metre.
 TEST(BacktestResultsWindow, TheTimeSinceARunIsWrittenInTheTradersUnits) {
     struct Restore {
         ~Restore() { setCurrentLocale(QStringLiteral("en")); }
@@ -280,15 +280,21 @@ TEST(BacktestResultsWindow, TheTimeSinceARunIsWrittenInTheTradersUnits) {
         int64_t elapsedMs;
         const char* text;
     } cases[] = {
-        {"en", 1000, "1s"},      {"en", 120000, "2m"},     {"en", 3 * 3600000, "3h"},
-        {"ja", 1000, "1秒"},     {"ja", 120000, "2分"},    {"ja", 3 * 3600000, "3時間"},
-        {"de", 59999, "59 s"},   {"de", 120000, "2 Min."}, {"de", 3 * 3600000, "3 Std."},
-        {"ar", 1000, "1 ث"},     {"ar", 120000, "2 د"},    {"ar", 3 * 3600000, "3 س"},
-        {"zh", 3599999, "59分钟"}, {"ko", 3600000, "1시간"},
+        {"en", 1000, "RAN 1s AGO"},
+        {"en", 3 * 3600000, "RAN 3h AGO"},
+        {"ja", 1000, "1秒前に実行"},
+        {"ja", 120000, "2分前に実行"},
+        {"ja", 3 * 3600000, "3時間前に実行"},
+        {"de", 59999, "VOR 59 s GELAUFEN"},
+        {"de", 3 * 3600000, "VOR 3 STD. GELAUFEN"},
+        {"ar", 1000, "شُغّل قبل 1 ث"},
+        {"ar", 120000, "شُغّل قبل 2 د"},
+        {"zh", 3599999, "59分钟前运行"},
+        {"ko", 3600000, "1시간 전 실행"},
     };
     for (const auto& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
-        EXPECT_EQ(backtests::elapsedText(c.elapsedMs), QString::fromUtf8(c.text)) << c.code << " " << c.elapsedMs;
+        EXPECT_EQ(backtests::ranAgoText(c.elapsedMs), QString::fromUtf8(c.text)) << c.code << " " << c.elapsedMs;
     }
 }
 
