@@ -474,6 +474,16 @@ TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) 
         for (const QString& s : c.notShown)
             EXPECT_FALSE(texts.contains(s)) << c.locale << " painted " << s.toStdString();
     }
+    // The tag editor lists them the same way; what it stores and deletes is the tag's id.
+    setCurrentLocale(QStringLiteral("ja"));
+    TagEditorDialog editor(nullptr, w.store.get());
+    QStringList listed;
+    for (int i = 0; i < editor.list()->count(); ++i)
+        listed << editor.list()->item(i)->text();
+    EXPECT_TRUE(listed.join('|').contains(QStringLiteral("リベンジトレード  ·  "))) << listed.join('|').toStdString();
+    EXPECT_FALSE(listed.join('|').contains(QStringLiteral("Revenge Trade")));
+    EXPECT_TRUE(listed.join('|').contains(QStringLiteral("Opening Drive  ·  ")));
+    setCurrentLocale(QStringLiteral("en"));
     // The book still holds the English names.
     QStringList stored;
     for (const JournalTag& t : w.store->tags())
