@@ -8,6 +8,7 @@
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
+#include "journal/playbook/PlaybookModel.h"
 #include "journal/window/TagChipDelegate.h"
 #include "render/dense.h"
 
@@ -380,7 +381,11 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
             switch (c.key) {
             case 0: {
                 const QColor nameColour = kind != EdgeBySymbol && row.color.isValid() ? row.color : kTextSecondary;
-                v = {rfm.elidedText(row.label, Qt::ElideRight, cell.width()), nameColour};
+                // A tag or a playbook node the journal seeded reads in the trader's language.
+                const QString label = kind == EdgeByTag        ? shownTagName(row.label)
+                                      : kind == EdgeByPlaybook ? PlaybookModel::shownLabel(row.label)
+                                                               : row.label;
+                v = {rfm.elidedText(label, Qt::ElideRight, cell.width()), nameColour};
                 break;
             }
             case 1:
