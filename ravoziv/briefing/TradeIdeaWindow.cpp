@@ -2,6 +2,7 @@
 // feeds reload every minute while shown and at once on a show.
 #include "briefing/TradeIdeaWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
@@ -357,10 +358,16 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
         };
         int cx = 10;
         for (int c = 0; c < 7; ++c) {
-            p.setFont(cells[c].bold ? bold : normal);
+            // A word can be longer in the trader's language than its column ("HEDGE / AKTIEN
+            // SHORT"): a smaller size first, then cut at the right, never clipped at both ends.
+            QFont f = cells[c].bold ? bold : normal;
+            const int room = kColumns[c].width - 6;
+            while (QFontMetrics(f).horizontalAdvance(cells[c].text) > room && f.pointSizeF() - 0.5 >= 7.5)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            p.setFont(f);
             p.setPen(cells[c].colour);
             p.drawText(QRect(QPoint(cx, top), QPoint(cx + kColumns[c].width - 1, top + 27)), int(Qt::AlignCenter),
-                       cells[c].text);
+                       QFontMetrics(f).elidedText(cells[c].text, Qt::ElideRight, room));
             cx += kColumns[c].width;
         }
     }

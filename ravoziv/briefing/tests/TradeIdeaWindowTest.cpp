@@ -252,3 +252,46 @@ TEST(TradeIdeas, TheListReadsInTheTradersLanguage) {
         << "the ideas themselves stay English: " << actions.join('|').toStdString();
     clearIdeas(engine);
 }
+
+// A cell longer in the trader's language than its column takes a smaller size and, if still too
+// long, is cut at its end: every text of a row stays inside its own column.
+TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    EngineHandle engine;
+    ingestIdeas(engine, 21.2); // the regime idea: "HEDGE / AKTIEN SHORT" in German
+    SymbolBus bus;
+    TradeIdeaWindow window(&engine, &bus);
+    window.resize(900, 420);
+    window.onEarningsFetched(
+        QJsonDocument(doc("entries", {QJsonObject{{"symbol", "ERN"}, {"days_to_report", 0}}})).toJson());
+    window.onTick();
+    // The columns' extents: #, score, ticker, kind, trigger, action, expiry from x 10.
+    const int widths[] = {30, 70, 110, 100, 180, 160, 130};
+    for (const char* code : {"de", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        testing_support::TextRecorder recorder(window.width(), window.height());
+        {
+            QPainter p(&recorder);
+            window.paintContentOnto(p);
+        }
+        int checked = 0;
+        for (const testing_support::RecordedText& t : recorder.snapshot().texts()) {
+            if (t.pos.y() < 66 || t.pos.y() > 66 + 28 * 10)
+                continue;
+            int left = 10;
+            for (const int w : widths) {
+                if (t.pos.x() + 0.5 >= left && t.pos.x() < left + w) {
+                    EXPECT_LE(t.pos.x() + t.width, left + w + 0.5) << code << " " << t.text.toStdString();
+                    ++checked;
+                    break;
+                }
+                left += w;
+            }
+        }
+        EXPECT_GT(checked, 10) << code;
+    }
+}
