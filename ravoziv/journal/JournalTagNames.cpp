@@ -7,7 +7,7 @@ namespace quorvane {
 
 namespace {
 
-// The seeded tags (JournalDb::defaultTaxonomy) with their sense: "Breakout" the setup is not
+// The seeded tags (JournalDb::defaultTaxonomy, then the gallery's) with their sense: "Breakout" the setup is not
 // the chart's breakout signal, "Neutral" the mood not the bias, "Chop" the day's context.
 constexpr struct {
     const char* name;
@@ -34,6 +34,10 @@ constexpr struct {
     {"Chop", "Chop (journal context tag)"},
     {"High Vol", "High Vol (journal context tag)"},
     {"News Day", "News Day (journal context tag)"},
+    // The context tags the gallery makes on first use from what a round trip proves.
+    {"Gave it back", "Gave it back (journal context tag)"},
+    {"At my level", "At my level (journal context tag)"},
+    {"Into the wall", "Into the wall (journal context tag)"},
 };
 
 } // namespace

@@ -40112,6 +40112,21 @@ covers listed companies — equities only</source>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>سندات عائمة</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>إعادة الربح</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>عند مستواي</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>نحو الجدار</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34541,6 +34541,21 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>FRN</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Gewinn abgegeben</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>An meinem Level</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>In die Wand</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

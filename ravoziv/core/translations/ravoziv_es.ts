@@ -34472,6 +34472,21 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>FRN</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Devolví la ganancia</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>En mi nivel</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contra el muro</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -35164,6 +35164,21 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>FRN</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Gain rendu</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>À mon niveau</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Dans le mur</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

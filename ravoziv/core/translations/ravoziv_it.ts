@@ -34632,6 +34632,21 @@ copre società quotate — solo azioni</translation>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>FRN</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Profitto restituito</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>Al mio livello</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contro il muro</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

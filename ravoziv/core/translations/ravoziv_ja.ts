@@ -33886,6 +33886,21 @@ covers listed companies — equities only</source>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>変動利付債</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>利益吐き出し</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>自分のレベルで</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>壁に突っ込み</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

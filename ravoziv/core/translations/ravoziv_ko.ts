@@ -33734,6 +33734,21 @@ covers listed companies — equities only</source>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>변동금리채</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>수익 반납</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>내 레벨에서</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>벽으로 진입</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

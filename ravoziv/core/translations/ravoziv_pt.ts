@@ -35164,6 +35164,21 @@ cobre empresas listadas — apenas ações</translation>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>FRN</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Devolvi o lucro</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>No meu nível</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contra o muro</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

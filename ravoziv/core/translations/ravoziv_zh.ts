@@ -33738,6 +33738,21 @@ covers listed companies — equities only</source>
         <comment>FRN (Treasury floating-rate note)</comment>
         <translation>浮息国债</translation>
     </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>利润回吐</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>在我的价位</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>撞墙</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

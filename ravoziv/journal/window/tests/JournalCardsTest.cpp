@@ -443,6 +443,7 @@ TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) 
     StoreWorld w;
     const int own = w.store->createTag(QStringLiteral("breakout"), JournalTag::Setup, 3, 0);
     const int mine = w.store->createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 3, 0);
+    ASSERT_GT(w.store->createTag(QStringLiteral("Into the wall"), JournalTag::Context, 7, 0), 0); // the gallery's
     ASSERT_GT(own, 0);
     ASSERT_GT(mine, 0);
     const struct {
@@ -451,9 +452,9 @@ TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) 
         QStringList notShown;
     } cases[] = {
         {"ja",
-         {"ブレイクアウト", "押し目", "飛び乗り", "リベンジトレード", "平常心", "トレンドデー", "もみ合い", "breakout",
-          "Opening Drive"},
-         {"Revenge Trade", "Trend Day", "Chop", "Neutral", "Pullback", "Chased"}},
+         {"ブレイクアウト", "押し目", "飛び乗り", "リベンジトレード", "平常心", "トレンドデー", "もみ合い", "壁に突っ込み",
+          "breakout", "Opening Drive"},
+         {"Revenge Trade", "Trend Day", "Chop", "Neutral", "Pullback", "Chased", "Into the wall"}},
         {"ar", {"اختراق", "صفقة انتقامية", "هادئ", "تذبذب", "breakout", "Opening Drive"}, {"Revenge Trade", "Chop"}},
         {"de", {"Ausbruch", "Rücksetzer", "Revanche-Trade", "Seitwärts"}, {"Revenge Trade", "Pullback"}},
     };
