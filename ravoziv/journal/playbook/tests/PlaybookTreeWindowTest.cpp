@@ -327,7 +327,7 @@ TEST(PlaybookTreeWindow, AWindowNotYetShownRetriesTheFitFiveTimesAndThenWaitsFor
 
 // In Arabic the application lays out right to left, but the canvas is a drawing plane whose
 // scroll positions are canvas coordinates: the example is fitted into view there too, and in
-// German, whose labels are wider.
+// German, whose labels are wider; its title names it in the trader's language.
 TEST(PlaybookTreeWindow, TheExampleIsFittedIntoViewInArabicAndGerman) {
     struct Restore {
         ~Restore() {
@@ -345,5 +345,10 @@ TEST(PlaybookTreeWindow, TheExampleIsFittedIntoViewInArabicAndGerman) {
         w.window->zoomToFit();
         settle();
         EXPECT_TRUE(everyNodeInView(*w.window)) << code;
+        // The example's name is the program's: read in the trader's language, stored in English.
+        EXPECT_EQ(w.window->titleText(), qstrcmp(code, "ar") == 0 ? QStringLiteral("· اختراق (مثال)")
+                                                                   : QStringLiteral("· Ausbruch (Beispiel)"))
+            << code;
+        EXPECT_EQ(w.canvas().model().name, QStringLiteral("Breakout (example)"));
     }
 }
