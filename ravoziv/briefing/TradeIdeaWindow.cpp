@@ -2,6 +2,7 @@
 // feeds reload every minute while shown and at once on a show.
 #include "briefing/TradeIdeaWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,9 +59,11 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::gapperIdeas(const QJsonObject& roo
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
             continue;
-        out.append({symbol, 1, QStringLiteral("gap ") + numtext::asprintf("%+.2f%%", gap),
+        const QString size = numtext::asprintf("%+.2f%%", gap);
+        out.append({symbol, 1, QStringLiteral("gap ") + size,
                     gap > 0 ? QStringLiteral("LONG break") : QStringLiteral("SHORT failure"),
-                    QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0)});
+                    QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0), QT_TR_NOOP("gap %1"),
+                    size});
     }
     return out;
 }
@@ -80,11 +83,10 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::earningsIdeas(const QJsonObject& r
             const double m = move.toDouble(0);
             score = std::isfinite(m) ? std::min(std::fabs(m) * 200 + 60, 95.0) : 60.0;
         }
-        out.append(
-            {symbol, 2,
-             QStringLiteral("reports today %1")
-                 .arg(briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("TBD"))),
-             QStringLiteral("STRADDLE / WATCH"), QStringLiteral("post-earnings"), score});
+        const QString slot =
+            briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("TBD"));
+        out.append({symbol, 2, QStringLiteral("reports today %1").arg(slot), QStringLiteral("STRADDLE / WATCH"),
+                    QStringLiteral("post-earnings"), score, QT_TR_NOOP("reports today %1"), slot});
         if (out.size() == kEarningsIdeas)
             break;
     }
@@ -154,7 +156,8 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::rankIdeas(EngineHandle* engine, co
                 ranked.append({QStringLiteral("VIX"), 3,
                                QStringLiteral("vol regime ") + numtext::asprintf("%+.1f%%", move),
                                move > 0 ? QStringLiteral("HEDGE / SHORT-EQ") : QStringLiteral("LONG-EQ"),
-                               QStringLiteral("regime shift"), std::min(std::fabs(move) * 5 + 40, 100.0)});
+                               QStringLiteral("regime shift"), std::min(std::fabs(move) * 5 + 40, 100.0),
+                               QT_TR_NOOP("vol regime %1"), numtext::asprintf("%+.1f%%", move)});
         }
     } catch (const EngineError&) {
     }
@@ -168,6 +171,20 @@ QString TradeIdeaWindow::publishedSymbol(const Idea& idea) {
     const qsizetype slash = idea.symbol.indexOf(QLatin1Char('/'));
     return slash > 0 ? idea.symbol.left(slash) : idea.symbol;
 }
+
+QString TradeIdeaWindow::shownTrigger(const Idea& idea) {
+    if (!idea.triggerPattern)
+        return idea.trigger;
+    // The report slot is a desk code (BMO, AMC) but a time not yet set is a word.
+    const QString value = idea.triggerValue == QLatin1String("TBD")
+                              ? trSense(idea.triggerValue, QStringLiteral("TBD (report time not announced)"))
+                              : idea.triggerValue;
+    return tr_(idea.triggerPattern).arg(value);
+}
+
+QString TradeIdeaWindow::shownAction(const Idea& idea) { return tr_(idea.action); }
+
+QString TradeIdeaWindow::shownExpiry(const Idea& idea) { return tr_(idea.expiry); }
 
 TradeIdeaWindow::TradeIdeaWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_bus(bus), m_timer(new QTimer(this)),
@@ -335,16 +352,22 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
             {idea.symbol, kAccent, true},
             {knownKind ? tr_(kKinds[idea.kind]) : QStringLiteral("?"),
              knownKind ? kindColours[idea.kind] : themed(kTextSecondary, "#c8ccd2"), true},
-            {idea.trigger, themed(kTextPrimary, "#e8ecf2"), false},
-            {idea.action, actionColour, true},
-            {idea.expiry, themed(kTextMuted, "#808892"), false},
+            {shownTrigger(idea), themed(kTextPrimary, "#e8ecf2"), false},
+            {shownAction(idea), actionColour, true},
+            {shownExpiry(idea), themed(kTextMuted, "#808892"), false},
         };
         int cx = 10;
         for (int c = 0; c < 7; ++c) {
-            p.setFont(cells[c].bold ? bold : normal);
+            // A word can be longer in the trader's language than its column ("HEDGE / AKTIEN
+            // SHORT"): a smaller size first, then cut at the right, never clipped at both ends.
+            QFont f = cells[c].bold ? bold : normal;
+            const int room = kColumns[c].width - 6;
+            while (QFontMetrics(f).horizontalAdvance(cells[c].text) > room && f.pointSizeF() - 0.5 >= 7.5)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            p.setFont(f);
             p.setPen(cells[c].colour);
             p.drawText(QRect(QPoint(cx, top), QPoint(cx + kColumns[c].width - 1, top + 27)), int(Qt::AlignCenter),
-                       cells[c].text);
+                       QFontMetrics(f).elidedText(cells[c].text, Qt::ElideRight, room));
             cx += kColumns[c].width;
         }
     }

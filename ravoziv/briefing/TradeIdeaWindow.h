@@ -34,6 +34,10 @@ public:
         QString action;
         QString expiry;
         double score = 0;
+        // The trigger as its English pattern ("gap %1") and the value put in, so that it is
+        // shown in the trader's language; null for a trigger that has no words ("z = +2.46σ").
+        const char* triggerPattern = nullptr;
+        QString triggerValue;
     };
     struct Pair {
         const char* first;
@@ -51,6 +55,11 @@ public:
     static QList<Idea> rankIdeas(EngineHandle* engine, const QList<Idea>& gappers, const QList<Idea>& earnings);
     // The text a click publishes: a pair's first leg.
     static QString publishedSymbol(const Idea& idea);
+    // The trigger, action and expiry as painted: the idea keeps them in English (the action's
+    // side picks the colour), the picture reads them in the trader's language.
+    static QString shownTrigger(const Idea& idea);
+    static QString shownAction(const Idea& idea);
+    static QString shownExpiry(const Idea& idea);
 
     TradeIdeaWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
 

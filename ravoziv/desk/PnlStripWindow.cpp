@@ -21,6 +21,16 @@ namespace {
 
 QString signedMoney(double v) { return numtext::asprintf("%+.2f", v); }
 
+// The journal's trade-mode names read as the trader's words ("LIVE" is a live account here, not
+// a live feed); a broker's account id is shown as it is.
+QString shownAccount(const QString& account) {
+    if (account == QLatin1String("PAPER"))
+        return trSense(account, QStringLiteral("PAPER (paper trading account)"));
+    if (account == QLatin1String("LIVE"))
+        return trSense(account, QStringLiteral("LIVE (live trading account)"));
+    return account;
+}
+
 } // namespace
 
 PnlStripWindow::PnlStripWindow(QWidget* parent, TradeStore* store)
@@ -76,7 +86,8 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
             QString account = row.account;
             if (account == QLatin1String("PAPER") && captureLabelActiveRef())
                 account = QStringLiteral("LIVE");
-            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, account);
+            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent,
+                 shownAccount(account));
             text(QRect(QPoint(10, top + 17), QPoint(159, top + 31)), deskFont(base, 9, 400), kTextMuted, symbols);
         } else {
             text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, symbols);

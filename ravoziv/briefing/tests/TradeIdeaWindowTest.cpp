@@ -6,14 +6,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
 
 #include "briefing/TradeIdeaWindow.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -192,4 +195,103 @@ TEST(TradeIdeas, AClickPublishesTheRowsSymbol) {
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("TOP IDEAS TODAY")));
     paneltest::picture(&window).save(paneltest::shotPath(QStringLiteral("trade-ideas.png")));
     clearIdeas(engine);
+}
+
+// The ideas keep their words in English (the side in the action picks its colour); the list reads
+// them in the trader's language: the trigger with its value, the action and the lapse, and the
+// report time that is not set yet.
+TEST(TradeIdeas, TheListReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    EngineHandle engine;
+    ingestIdeas(engine, 21.2); // the pair (SHORT spread) and the volatility regime (HEDGE)
+    SymbolBus bus;
+    TradeIdeaWindow window(&engine, &bus);
+    window.resize(900, 420);
+    window.onGappersFetched(QJsonDocument(doc("rows", {QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.0741}},
+                                                       QJsonObject{{"symbol", "DN"}, {"gap_pct", -0.0563}}}))
+                                .toJson());
+    window.onEarningsFetched(
+        QJsonDocument(doc("entries", {QJsonObject{{"symbol", "ERN"}, {"days_to_report", 0}}})).toJson());
+    window.onTick();
+    ASSERT_GE(window.ranked().size(), 5);
+    const struct {
+        const char* locale;
+        QStringList shown;
+    } cases[] = {
+        {"ja",
+         {"ギャップ +7.41%", "ブレイク買い", "失速売り", "日中", "本日決算 時刻未定", "ストラドル / 監視", "決算後",
+          "スプレッド売り", "平均回帰", "ボラ局面 +6.0%", "ヘッジ / 株売り", "レジーム転換"}},
+        {"ar", {"نظام التقلب", "شراء عند الاختراق", "بيع عند الفشل", "يعلن اليوم الموعد غير محدد", "بعد النتائج"}},
+        {"de", {"Gap +7.41%", "LONG Ausbruch", "meldet heute Zeit offen", "Spread SHORT", "Regimewechsel"}},
+    };
+    const QStringList english = {"LONG break", "SHORT failure", "intraday", "reports today", "TBD",
+                                 "post-earnings", "STRADDLE / WATCH", "mean-reversion", "regime shift"};
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        testing_support::TextRecorder recorder(window.width(), window.height());
+        {
+            QPainter p(&recorder);
+            window.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
+                                       << texts.all().join('|').toStdString();
+        for (const QString& e : english)
+            EXPECT_FALSE(texts.says(e)) << c.locale << " painted " << e.toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QStringList actions;
+    for (const Idea& idea : window.ranked())
+        actions << idea.action;
+    EXPECT_TRUE(actions.contains(QStringLiteral("SHORT spread")) && actions.contains(QStringLiteral("LONG break")))
+        << "the ideas themselves stay English: " << actions.join('|').toStdString();
+    clearIdeas(engine);
+}
+
+// A cell longer in the trader's language than its column takes a smaller size and, if still too
+// long, is cut at its end: every text of a row stays inside its own column.
+TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    EngineHandle engine;
+    ingestIdeas(engine, 21.2); // the regime idea: "HEDGE / AKTIEN SHORT" in German
+    SymbolBus bus;
+    TradeIdeaWindow window(&engine, &bus);
+    window.resize(900, 420);
+    window.onEarningsFetched(
+        QJsonDocument(doc("entries", {QJsonObject{{"symbol", "ERN"}, {"days_to_report", 0}}})).toJson());
+    window.onTick();
+    // The columns' extents: #, score, ticker, kind, trigger, action, expiry from x 10.
+    const int widths[] = {30, 70, 110, 100, 180, 160, 130};
+    for (const char* code : {"de", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        testing_support::TextRecorder recorder(window.width(), window.height());
+        {
+            QPainter p(&recorder);
+            window.paintContentOnto(p);
+        }
+        int checked = 0;
+        for (const testing_support::RecordedText& t : recorder.snapshot().texts()) {
+            if (t.pos.y() < 66 || t.pos.y() > 66 + 28 * 10)
+                continue;
+            int left = 10;
+            for (const int w : widths) {
+                if (t.pos.x() + 0.5 >= left && t.pos.x() < left + w) {
+                    EXPECT_LE(t.pos.x() + t.width, left + w + 0.5) << code << " " << t.text.toStdString();
+                    ++checked;
+                    break;
+                }
+                left += w;
+            }
+        }
+        EXPECT_GT(checked, 10) << code;
+    }
 }

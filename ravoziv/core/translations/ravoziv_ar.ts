@@ -23788,7 +23788,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>نعم% أزرق = صاعد / أحمر = هابط · مرتب حسب حجم 24h</translation>
+        <translation>نسبة نعم% أزرق = صاعد / أحمر = هابط · مرتب حسب حجم 24 ساعة</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -39260,6 +39260,166 @@ covers listed companies — equities only</source>
         <source>reply too large (over %1 MB)</source>
         <translation>الرد كبير جداً (أكثر من %1 ميغابايت)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>تم تقديم S-1</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>التسعير %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>CUSIP جديد</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>تجزئة %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>توزيع %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>دواء جديد</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>استطباب جديد</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>تعديل النشرة</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>سحب من الفئة I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>سحب من الفئة II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>سحب من الفئة III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>فجوة %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>يعلن اليوم %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>نظام التقلب %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>شراء عند الاختراق</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>بيع عند الفشل</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>سترادل / مراقبة</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>بيع الفارق</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>شراء الفارق</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>تحوط / بيع الأسهم</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>شراء الأسهم</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>خلال الجلسة</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>بعد النتائج</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>العودة إلى المتوسط</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>تحوّل النظام</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 أسبوع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>أسبوع واحد</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:zero</source>
+        <translation>%1 أسبوع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:two</source>
+        <translation>أسبوعان</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:few</source>
+        <translation>%1 أسابيع</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:many</source>
+        <translation>%1 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>سنة واحدة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:zero</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:two</source>
+        <translation>سنتان</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:few</source>
+        <translation>%1 سنوات</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:many</source>
+        <translation>%1 سنة</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>شُغّل قبل %1 ث</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>شُغّل قبل %1 د</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>شُغّل قبل %1 س</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40882,6 +41042,316 @@ covers listed companies — equities only</source>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5 سنوات</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>متوقع</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>مؤجل</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>مسحوب</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>تم الاستحواذ</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>انفصال</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>تصويت</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>اندماج</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>تغيير الاسم</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>حقوق اكتتاب</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>موافقة تكميلية</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>الموعد غير محدد</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>اختراق</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>ارتداد تصحيحي</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>انعكاس</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>عكس النطاق</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>تتبع الاتجاه</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>تداول الأخبار</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>ملاحقة السعر</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>دخول مبكر</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>خروج متأخر</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>حجم مفرط</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>تحريك الوقف</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>صفقة انتقامية</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>واثق</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>هادئ</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>خائف</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>فقدان الأعصاب</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>يوم اتجاهي</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>تذبذب</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>تقلب مرتفع</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>يوم أخبار</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>اختراق</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>إعداد الاختراق</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>اختراق قمة النطاق</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>قفزة الحجم</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>إعادة الاختبار تصمد</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>إعادة الاختبار تفشل</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>الدلتا تؤكد</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>الدلتا تتباعد</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>الدخول شراءً</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>تجاوز</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>نصف الحجم</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>اختراق (مثال)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>مجموعة جديدة</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>قرار جديد</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>شرط جديد</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>نتيجة جديدة</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>جديدة</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>إنهاء</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>تصحيح</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>تجريبي</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>حقيقي</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>أذون</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>سندات متوسطة</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>سندات طويلة</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>سندات عائمة</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>إعادة الربح</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>عند مستواي</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>نحو الجدار</translation>
     </message>
 </context>
 <context>

@@ -9020,7 +9020,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · Rule-201-Uptick</translation>
+        <translation>SSR · Uptick-Regel 201</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -33476,6 +33476,134 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>reply too large (over %1 MB)</source>
         <translation>Antwort zu groß (über %1 MB)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 eingereicht</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>Preis %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>Neue CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>Split %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>Div. %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>Neues Medikament</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>Neue Indikation</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>Fachinfo-Änderung</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>Rückruf Klasse I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>Rückruf Klasse II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>Rückruf Klasse III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>Gap %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>meldet heute %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>Vola-Regime %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>LONG Ausbruch</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>SHORT Fehlausbruch</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>STRADDLE / BEOBACHTEN</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>Spread SHORT</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>Spread LONG</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>HEDGE / AKTIEN SHORT</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>AKTIEN LONG</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>Intraday</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>nach Zahlen</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>Mean Reversion</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>Regimewechsel</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 Wochen</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 Woche</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 Jahre</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 Jahr</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>VOR %1 s GELAUFEN</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>VOR %1 MIN. GELAUFEN</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>VOR %1 STD. GELAUFEN</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35103,6 +35231,316 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5J</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>Erwartet</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>Verschoben</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>Zurückgezogen</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>Übernommen</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>Abspaltung</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>Abstimmung</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>Umbenennung</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>Bezugsrechte</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>Ergänzung</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>Zeit offen</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>Ausbruch</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>Rücksetzer</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>Umkehr</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>Range-Fade</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>Trendfolge</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>News-Trade</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>Hinterhergelaufen</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>Zu früh rein</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>Zu spät raus</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>Zu groß</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>Stopp versetzt</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>Revanche-Trade</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>Zuversichtlich</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>Gelassen</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>Ängstlich</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>Trendtag</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>Seitwärts</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>Hohe Vola</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>Nachrichtentag</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>Ausbruch</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>Ausbruch-Setup</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>Bruch Range-Hoch</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>Volumenschub</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>Retest hält</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>Retest scheitert</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta bestätigt</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta divergiert</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>Long einsteigen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>Auslassen</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>Halbe Größe</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>Ausbruch (Beispiel)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>Neue Entscheidung</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>Neue Bedingung</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>Neues Ergebnis</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>BEEND.</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>ÄNDER.</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>KORR.</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>DEMO</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>ECHTGELD</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>T-Bill</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Gewinn abgegeben</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>An meinem Level</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>In die Wand</translation>
     </message>
 </context>
 <context>

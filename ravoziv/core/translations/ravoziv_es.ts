@@ -9000,7 +9000,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick Rule 201</translation>
+        <translation>SSR · uptick Regla 201</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -33416,6 +33416,134 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>reply too large (over %1 MB)</source>
         <translation>respuesta demasiado grande (más de %1 MB)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 presentado</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>Precio %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>Nuevo CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>Split %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>Div. %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>Nuevo fármaco</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>Nueva indicación</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>Cambio de etiqueta</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>Retirada clase I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>Retirada clase II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>Retirada clase III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>gap de %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>publica hoy %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>régimen de vol %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>LARGO en ruptura</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>CORTO en fallo</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>STRADDLE / VIGILAR</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>VENDER spread</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>COMPRAR spread</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>COBERTURA / CORTO RV</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>LARGO RV</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>intradía</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>post-resultados</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>reversión a la media</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>cambio de régimen</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 semanas</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 semana</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 años</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 año</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>EJECUTADO HACE %1 s</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>EJECUTADO HACE %1 min</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>EJECUTADO HACE %1 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35038,6 +35166,316 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5A</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>Prevista</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>Aplazada</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>Retirada</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>Adquirida</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>Escisión</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>Votación</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>Fusión</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>Cambio de nombre</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>Derechos</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>Suplemento</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>sin hora</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>Ruptura</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>Retroceso</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>Reversión</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>Fade de rango</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>Seguir tendencia</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>Jugada de noticia</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>Perseguí</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>Entrada temprana</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>Salida tardía</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>Tamaño excesivo</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>Stop movido</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>Trade de venganza</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>Confiado</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>Tranquilo</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>Con miedo</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>Día de tendencia</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>Lateral</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>Alta vol</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>Día de noticias</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>Ruptura</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>Setup de ruptura</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>Rompe máximo de rango</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>Pico de volumen</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>Retest aguanta</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>Retest falla</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta confirma</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta diverge</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>Entrar largo</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>No operar</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>Medio tamaño</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>Ruptura (ejemplo)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>Nuevo grupo</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>Nueva decisión</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>Nueva condición</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>Nuevo resultado</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>NUEVA</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>CANC.</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>MODIF.</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>CORREC.</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>SIMULADO</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>REAL</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>Letra</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>Nota</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>Bono</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Devolví la ganancia</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>En mi nivel</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contra el muro</translation>
     </message>
 </context>
 <context>

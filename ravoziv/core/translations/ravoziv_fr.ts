@@ -9028,7 +9028,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick Rule 201</translation>
+        <translation>SSR · uptick règle 201</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -34108,6 +34108,134 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>reply too large (over %1 MB)</source>
         <translation>réponse trop volumineuse (plus de %1 Mo)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 déposé</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>Prix %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>Nouveau CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>Division %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>Div. %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>Nouveau médicament</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>Nouvelle indication</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>Modif. d&apos;étiquetage</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>Rappel classe I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>Rappel classe II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>Rappel classe III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>gap de %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>publie auj. %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>régime de vol %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>LONG cassure</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>SHORT échec</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>STRADDLE / SURVEILLER</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>Vendre le spread</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>Acheter le spread</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>COUVERTURE / SHORT ACTIONS</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>LONG ACTIONS</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>en séance</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>après résultats</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>retour à la moyenne</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>changement de régime</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 semaines</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 semaine</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 ans</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 an</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 s</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 min</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>EXÉCUTÉ IL Y A %1 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35730,6 +35858,316 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5A</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>Prévue</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>Reportée</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>Retirée</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>Rachetée</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>Scission</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>Vote</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>Nouveau nom</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>Droits</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>Supplément</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>heure à venir</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>Cassure</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>Repli</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>Retournement</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>Fade de range</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>Suivi de tendance</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>Jeu sur news</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>Poursuite</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>Entrée précoce</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>Sortie tardive</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>Taille excessive</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>Stop déplacé</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>Trade de revanche</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>Confiant</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>Serein</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>Craintif</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>Journée de tendance</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>Range agité</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>Forte vol</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>Journée de news</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>Cassure</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>Setup de cassure</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>Cassure du haut de range</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>Pic de volume</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>Retest tient</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>Retest échoue</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta confirme</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta diverge</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>Entrer long</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>Demi-taille</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>Cassure (exemple)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>Nouveau groupe</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>Nouvelle décision</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>Nouvelle condition</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>Nouveau résultat</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>NOUV.</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>RÉSIL.</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>MODIF.</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>CORR.</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>SIMULÉ</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>RÉEL</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>Bon</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Gain rendu</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>À mon niveau</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Dans le mur</translation>
     </message>
 </context>
 <context>

@@ -9008,7 +9008,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick Rule 201</translation>
+        <translation>SSR · uptick Regola 201</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -33576,6 +33576,134 @@ copre società quotate — solo azioni</translation>
         <source>reply too large (over %1 MB)</source>
         <translation>risposta troppo grande (oltre %1 MB)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 depositato</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>Prezzo %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>Nuovo CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>Fraz. %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>Div. %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>Nuovo farmaco</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>Nuova indicazione</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>Modifica etichetta</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>Richiamo classe I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>Richiamo classe II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>Richiamo classe III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>gap di %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>pubblica oggi %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>regime di vol %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>LONG rottura</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>SHORT cedimento</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>STRADDLE / OSSERVARE</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>Vendi lo spread</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>Compra lo spread</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>COPERTURA / SHORT AZIONI</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>LONG AZIONI</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>intraday</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>post-trimestrale</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>ritorno alla media</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>cambio di regime</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 settimane</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 settimana</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 anni</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 anno</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>ESEGUITO %1 s FA</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>ESEGUITO %1 min FA</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>ESEGUITO %1 h FA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35198,6 +35326,316 @@ copre società quotate — solo azioni</translation>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5A</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>Prevista</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>Rinviata</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>Ritirata</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>Acquisita</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>Scissione</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>Voto</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>Fusione</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>Nuovo nome</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>Diritti</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>Supplemento</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>orario n.d.</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>Breakout</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>Ritracciamento</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>Inversione</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>Fade di range</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>Trend following</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>Trade su notizia</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>Inseguito</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>Entrata anticipata</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>Uscita tardiva</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>Size eccessiva</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>Stop spostato</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>Trade di vendetta</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>Fiducioso</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>Sereno</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>Timoroso</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>Giornata trend</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>Laterale</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>Alta vol</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>Giornata di notizie</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>Breakout</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>Setup di breakout</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>Rottura massimo range</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>Picco di volume</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>Retest tiene</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>Retest fallisce</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta conferma</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta diverge</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>Entra long</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>Lascia stare</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>Metà size</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>Breakout (esempio)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>Nuovo gruppo</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>Nuova decisione</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>Nuova condizione</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>Nuovo esito</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>NUOVA</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>CHIUSA</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>MODIF.</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>CORREZ.</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>SIMULATO</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>REALE</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>T-Bill</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Profitto restituito</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>Al mio livello</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contro il muro</translation>
     </message>
 </context>
 <context>

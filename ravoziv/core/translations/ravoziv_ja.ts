@@ -9008,7 +9008,7 @@ needs two</source>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · Rule 201 アップティック</translation>
+        <translation>SSR · ルール201 アップティック</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -23680,7 +23680,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 青 = 強気 / 赤 = 弱気 · 24h 出来高順</translation>
+        <translation>Yes確率 青 = 強気 / 赤 = 弱気 · 24時間出来高順</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -30024,7 +30024,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>%1 前に実行</translation>
+        <translation>%1前に実行</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
@@ -32774,6 +32774,126 @@ covers listed companies — equities only</source>
         <source>reply too large (over %1 MB)</source>
         <translation>応答が大きすぎます (%1 MB超)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1提出</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>価格決定 %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>新CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>%1分割</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>配当 %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>新薬</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>適応追加</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>添付文書改訂</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>クラスI回収</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>クラスII回収</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>クラスIII回収</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>ギャップ %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>本日決算 %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>ボラ局面 %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>ブレイク買い</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>失速売り</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>ストラドル / 監視</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>スプレッド売り</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>スプレッド買い</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>ヘッジ / 株売り</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>株買い</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>日中</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>決算後</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>平均回帰</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>レジーム転換</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1週</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1年</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1秒前に実行</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1分前に実行</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1時間前に実行</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34396,6 +34516,316 @@ covers listed companies — equities only</source>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5年</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>上場予定</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>延期</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>撤回</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>買収成立</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>スピンオフ</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>株主投票</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>合併</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>社名変更</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>新株予約権</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>追加承認</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>時刻未定</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>ブレイクアウト</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>押し目</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>レンジ逆張り</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>順張り</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>ニュース狙い</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>飛び乗り</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>早すぎる仕掛け</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>手仕舞い遅れ</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>ロット過大</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>逆指値を移動</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>リベンジトレード</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>自信あり</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>平常心</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>恐怖</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>熱くなった</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>トレンドデー</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>もみ合い</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>高ボラ</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>指標日</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>ブレイクアウト</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>ブレイクアウトの形</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>レンジ上限ブレイク</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>出来高急増</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>リテスト維持</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>リテスト失敗</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>デルタ確認</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>デルタ乖離</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>買いで入る</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>見送り</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>半分のサイズ</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>ブレイクアウト（例）</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>新しいグループ</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>新しい判断</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>新しい条件</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>新しい結果</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>新規</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>変更</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>訂正</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>ペーパー</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>本番</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>短期債</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>中期債</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>長期債</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>物価連動債</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>変動利付債</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>利益吐き出し</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>自分のレベルで</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>壁に突っ込み</translation>
     </message>
 </context>
 <context>

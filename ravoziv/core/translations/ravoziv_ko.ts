@@ -8992,7 +8992,7 @@ needs two</source>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · Rule 201 업틱</translation>
+        <translation>SSR · 규칙 201 업틱</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -23568,7 +23568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 파랑 = 강세 / 빨강 = 약세 · 24h 거래량순</translation>
+        <translation>Yes 확률 파랑 = 강세 / 빨강 = 약세 · 24시간 거래량순</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -32622,6 +32622,126 @@ covers listed companies — equities only</source>
         <source>reply too large (over %1 MB)</source>
         <translation>응답이 너무 큽니다 (%1MB 초과)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 제출</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>공모가 %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>신규 CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>%1 분할</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>배당 %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>신약</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>신규 적응증</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>라벨 변경</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>1등급 리콜</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>2등급 리콜</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>3등급 리콜</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>갭 %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>오늘 실적 %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>변동성 국면 %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>돌파 롱</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>실패 숏</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>스트래들 / 관망</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>스프레드 숏</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>스프레드 롱</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>헤지 / 주식 숏</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>주식 롱</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>장중</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>실적 발표 후</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>평균 회귀</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>국면 전환</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1주물</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1년물</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1초 전 실행</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1분 전 실행</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1시간 전 실행</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34244,6 +34364,316 @@ covers listed companies — equities only</source>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5년</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>상장 예정</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>연기</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>철회</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>인수됨</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>분사</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>주총 표결</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>합병</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>사명 변경</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>신주인수권</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>보충 승인</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>시간 미정</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>돌파</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>눌림목</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>반전</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>레인지 역추세</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>추세 추종</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>뉴스 매매</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>추격 매수</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>이른 진입</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>늦은 청산</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>과대 포지션</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>손절 이동</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>복수 매매</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>자신감</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>평정</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>두려움</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>멘탈 붕괴</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>추세일</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>횡보</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>고변동성</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>뉴스 데이</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>돌파</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>돌파 셋업</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>레인지 고점 돌파</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>거래량 급증</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>리테스트 지지</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>리테스트 실패</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>델타 확인</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>델타 다이버전스</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>롱 진입</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>패스</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>절반 규모</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>돌파 (예시)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>새 그룹</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>새 결정</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>새 조건</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>새 결과</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>신규</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>종료</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>변경</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>정정</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>모의</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>실계좌</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>단기채</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>중기채</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>장기채</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>물가연동채</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>변동금리채</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>수익 반납</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>내 레벨에서</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>벽으로 진입</translation>
     </message>
 </context>
 <context>

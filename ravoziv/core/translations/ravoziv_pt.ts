@@ -9028,7 +9028,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · uptick da Rule 201</translation>
+        <translation>SSR · uptick da Regra 201</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -34108,6 +34108,134 @@ cobre empresas listadas — apenas ações</translation>
         <source>reply too large (over %1 MB)</source>
         <translation>resposta grande demais (mais de %1 MB)</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>S-1 protocolado</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>Precificado %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>Novo CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>Desdobr. %1</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>Div. %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>Novo medicamento</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>Nova indicação</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>Alteração de bula</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>Recall classe I</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>Recall classe II</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>Recall classe III</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>gap de %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>divulga hoje %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>regime de vol %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>COMPRA no rompimento</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>VENDA na falha</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>STRADDLE / OBSERVAR</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>VENDER spread</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>COMPRAR spread</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>HEDGE / VENDER AÇÕES</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>COMPRAR AÇÕES</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>intradiário</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>pós-resultados</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>reversão à média</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>mudança de regime</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1 semanas</translation>
+    </message>
+    <message>
+        <source>%1-Week|plural:one</source>
+        <translation>%1 semana</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1 anos</translation>
+    </message>
+    <message>
+        <source>%1-Year|plural:one</source>
+        <translation>%1 ano</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>EXECUTADO HÁ %1 s</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>EXECUTADO HÁ %1 min</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>EXECUTADO HÁ %1 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35730,6 +35858,316 @@ cobre empresas listadas — apenas ações</translation>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5A</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>Prevista</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>Adiada</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>Retirada</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>Adquirida</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>Cisão</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>Votação</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>Fusão</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>Novo nome</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>Direitos</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>Suplemento</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>sem horário</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>Rompimento</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>Pullback</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>Reversão</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>Fade de range</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>Seguir tendência</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>Operação de notícia</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>Corri atrás</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>Entrada precoce</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>Saída tardia</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>Tamanho excessivo</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>Stop movido</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>Trade de vingança</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>Confiante</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>Tranquilo</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>Com medo</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>Dia de tendência</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>Lateral</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>Alta vol</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>Dia de notícias</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>Rompimento</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>Setup de rompimento</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>Rompe topo do range</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>Pico de volume</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>Reteste segura</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>Reteste falha</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta confirma</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta diverge</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>Entrar comprado</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>Não operar</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>Meio tamanho</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>Rompimento (exemplo)</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>Novo grupo</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>Nova decisão</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>Nova condição</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>Novo resultado</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>NOVA</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>ENCERR.</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>ALTER.</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>CORREÇ.</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>SIMULADO</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>REAL</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>Letra</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>Nota</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>Título longo</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>TIPS</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>FRN</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>Devolvi o lucro</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>No meu nível</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>Contra o muro</translation>
     </message>
 </context>
 <context>

@@ -8996,7 +8996,7 @@ needs two</source>
     </message>
     <message>
         <source>SSR · Rule 201 uptick</source>
-        <translation>SSR · Rule 201 提价规则</translation>
+        <translation>SSR · 规则201 提价规则</translation>
     </message>
     <message>
         <source>PCR Vol</source>
@@ -23568,7 +23568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
-        <translation>yes% 蓝 = 看涨 / 红 = 看跌 · 按 24h 成交量排序</translation>
+        <translation>Yes概率 蓝 = 看涨 / 红 = 看跌 · 按24小时成交量排序</translation>
     </message>
     <message>
         <source>bullish</source>
@@ -29876,7 +29876,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>%1 前运行</translation>
+        <translation>%1前运行</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
@@ -32626,6 +32626,126 @@ covers listed companies — equities only</source>
         <source>reply too large (over %1 MB)</source>
         <translation>响应过大（超过 %1 MB）</translation>
     </message>
+    <message>
+        <source>S-1 filed</source>
+        <translation>已提交 S-1</translation>
+    </message>
+    <message>
+        <source>Priced %1</source>
+        <translation>定价 %1</translation>
+    </message>
+    <message>
+        <source>New CUSIP</source>
+        <translation>新 CUSIP</translation>
+    </message>
+    <message>
+        <source>%1 split</source>
+        <translation>%1 拆股</translation>
+    </message>
+    <message>
+        <source>Div %1</source>
+        <translation>股息 %1</translation>
+    </message>
+    <message>
+        <source>New drug</source>
+        <translation>新药</translation>
+    </message>
+    <message>
+        <source>New indication</source>
+        <translation>新适应症</translation>
+    </message>
+    <message>
+        <source>Label change</source>
+        <translation>说明书变更</translation>
+    </message>
+    <message>
+        <source>Recall I</source>
+        <translation>一级召回</translation>
+    </message>
+    <message>
+        <source>Recall II</source>
+        <translation>二级召回</translation>
+    </message>
+    <message>
+        <source>Recall III</source>
+        <translation>三级召回</translation>
+    </message>
+    <message>
+        <source>gap %1</source>
+        <translation>跳空 %1</translation>
+    </message>
+    <message>
+        <source>reports today %1</source>
+        <translation>今日财报 %1</translation>
+    </message>
+    <message>
+        <source>vol regime %1</source>
+        <translation>波动率状态 %1</translation>
+    </message>
+    <message>
+        <source>LONG break</source>
+        <translation>突破做多</translation>
+    </message>
+    <message>
+        <source>SHORT failure</source>
+        <translation>假突破做空</translation>
+    </message>
+    <message>
+        <source>STRADDLE / WATCH</source>
+        <translation>跨式 / 观察</translation>
+    </message>
+    <message>
+        <source>SHORT spread</source>
+        <translation>做空价差</translation>
+    </message>
+    <message>
+        <source>LONG spread</source>
+        <translation>做多价差</translation>
+    </message>
+    <message>
+        <source>HEDGE / SHORT-EQ</source>
+        <translation>对冲 / 做空股票</translation>
+    </message>
+    <message>
+        <source>LONG-EQ</source>
+        <translation>做多股票</translation>
+    </message>
+    <message>
+        <source>intraday</source>
+        <translation>日内</translation>
+    </message>
+    <message>
+        <source>post-earnings</source>
+        <translation>财报后</translation>
+    </message>
+    <message>
+        <source>mean-reversion</source>
+        <translation>均值回归</translation>
+    </message>
+    <message>
+        <source>regime shift</source>
+        <translation>状态转换</translation>
+    </message>
+    <message>
+        <source>%1-Week</source>
+        <translation>%1周</translation>
+    </message>
+    <message>
+        <source>%1-Year</source>
+        <translation>%1年期</translation>
+    </message>
+    <message>
+        <source>RAN %1s AGO</source>
+        <translation>%1秒前运行</translation>
+    </message>
+    <message>
+        <source>RAN %1m AGO</source>
+        <translation>%1分钟前运行</translation>
+    </message>
+    <message>
+        <source>RAN %1h AGO</source>
+        <translation>%1小时前运行</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34248,6 +34368,316 @@ covers listed companies — equities only</source>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
         <translation>5年</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <comment>Expected (listing stage)</comment>
+        <translation>预计上市</translation>
+    </message>
+    <message>
+        <source>Postponed</source>
+        <comment>Postponed (listing stage)</comment>
+        <translation>推迟</translation>
+    </message>
+    <message>
+        <source>Withdrawn</source>
+        <comment>Withdrawn (listing stage)</comment>
+        <translation>撤回</translation>
+    </message>
+    <message>
+        <source>Acquired</source>
+        <comment>Acquired (deal stage)</comment>
+        <translation>被收购</translation>
+    </message>
+    <message>
+        <source>Spin-off</source>
+        <comment>Spin-off (listing stage)</comment>
+        <translation>分拆</translation>
+    </message>
+    <message>
+        <source>Vote</source>
+        <comment>Vote (shareholder vote on a deal)</comment>
+        <translation>股东投票</translation>
+    </message>
+    <message>
+        <source>Merger</source>
+        <comment>Merger (corporate action)</comment>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <comment>Renamed (corporate action)</comment>
+        <translation>更名</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <comment>Rights (corporate action)</comment>
+        <translation>配股</translation>
+    </message>
+    <message>
+        <source>Supplement</source>
+        <comment>Supplement (FDA supplemental approval)</comment>
+        <translation>补充批准</translation>
+    </message>
+    <message>
+        <source>TBD</source>
+        <comment>TBD (report time not announced)</comment>
+        <translation>时间待定</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (journal setup tag)</comment>
+        <translation>突破</translation>
+    </message>
+    <message>
+        <source>Pullback</source>
+        <comment>Pullback (journal setup tag)</comment>
+        <translation>回调</translation>
+    </message>
+    <message>
+        <source>Reversal</source>
+        <comment>Reversal (journal setup tag)</comment>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>Range Fade</source>
+        <comment>Range Fade (journal setup tag)</comment>
+        <translation>区间反向</translation>
+    </message>
+    <message>
+        <source>Trend Follow</source>
+        <comment>Trend Follow (journal setup tag)</comment>
+        <translation>顺势</translation>
+    </message>
+    <message>
+        <source>News Play</source>
+        <comment>News Play (journal setup tag)</comment>
+        <translation>消息交易</translation>
+    </message>
+    <message>
+        <source>Chased</source>
+        <comment>Chased (journal mistake tag)</comment>
+        <translation>追单</translation>
+    </message>
+    <message>
+        <source>Early Entry</source>
+        <comment>Early Entry (journal mistake tag)</comment>
+        <translation>过早入场</translation>
+    </message>
+    <message>
+        <source>Late Exit</source>
+        <comment>Late Exit (journal mistake tag)</comment>
+        <translation>过晚离场</translation>
+    </message>
+    <message>
+        <source>Oversized</source>
+        <comment>Oversized (journal mistake tag)</comment>
+        <translation>仓位过大</translation>
+    </message>
+    <message>
+        <source>Moved Stop</source>
+        <comment>Moved Stop (journal mistake tag)</comment>
+        <translation>移动止损</translation>
+    </message>
+    <message>
+        <source>Revenge Trade</source>
+        <comment>Revenge Trade (journal mistake tag)</comment>
+        <translation>报复交易</translation>
+    </message>
+    <message>
+        <source>Confident</source>
+        <comment>Confident (journal emotion tag)</comment>
+        <translation>自信</translation>
+    </message>
+    <message>
+        <source>Neutral</source>
+        <comment>Neutral (journal emotion tag)</comment>
+        <translation>平静</translation>
+    </message>
+    <message>
+        <source>Fearful</source>
+        <comment>Fearful (journal emotion tag)</comment>
+        <translation>恐惧</translation>
+    </message>
+    <message>
+        <source>FOMO</source>
+        <comment>FOMO (journal emotion tag)</comment>
+        <translation>FOMO</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <comment>Tilt (journal emotion tag)</comment>
+        <translation>上头</translation>
+    </message>
+    <message>
+        <source>Trend Day</source>
+        <comment>Trend Day (journal context tag)</comment>
+        <translation>趋势日</translation>
+    </message>
+    <message>
+        <source>Chop</source>
+        <comment>Chop (journal context tag)</comment>
+        <translation>震荡</translation>
+    </message>
+    <message>
+        <source>High Vol</source>
+        <comment>High Vol (journal context tag)</comment>
+        <translation>高波动</translation>
+    </message>
+    <message>
+        <source>News Day</source>
+        <comment>News Day (journal context tag)</comment>
+        <translation>消息日</translation>
+    </message>
+    <message>
+        <source>Breakout</source>
+        <comment>Breakout (playbook group)</comment>
+        <translation>突破</translation>
+    </message>
+    <message>
+        <source>Breakout Setup</source>
+        <comment>Breakout Setup (playbook decision)</comment>
+        <translation>突破形态</translation>
+    </message>
+    <message>
+        <source>Range High Break</source>
+        <comment>Range High Break (playbook condition)</comment>
+        <translation>突破区间高点</translation>
+    </message>
+    <message>
+        <source>Volume Surge</source>
+        <comment>Volume Surge (playbook condition)</comment>
+        <translation>放量</translation>
+    </message>
+    <message>
+        <source>Retest Holds</source>
+        <comment>Retest Holds (playbook condition)</comment>
+        <translation>回踩守住</translation>
+    </message>
+    <message>
+        <source>Retest Fails</source>
+        <comment>Retest Fails (playbook condition)</comment>
+        <translation>回踩失守</translation>
+    </message>
+    <message>
+        <source>Delta Confirms</source>
+        <comment>Delta Confirms (playbook condition)</comment>
+        <translation>Delta 确认</translation>
+    </message>
+    <message>
+        <source>Delta Diverges</source>
+        <comment>Delta Diverges (playbook condition)</comment>
+        <translation>Delta 背离</translation>
+    </message>
+    <message>
+        <source>Enter Long</source>
+        <comment>Enter Long (playbook outcome)</comment>
+        <translation>做多入场</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <comment>Skip (playbook outcome)</comment>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Half Size</source>
+        <comment>Half Size (playbook outcome)</comment>
+        <translation>半仓</translation>
+    </message>
+    <message>
+        <source>Breakout (example)</source>
+        <comment>Breakout (example) (playbook name)</comment>
+        <translation>突破（示例）</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <comment>New Group (playbook node)</comment>
+        <translation>新分组</translation>
+    </message>
+    <message>
+        <source>New Decision</source>
+        <comment>New Decision (playbook node)</comment>
+        <translation>新决策</translation>
+    </message>
+    <message>
+        <source>New Condition</source>
+        <comment>New Condition (playbook node)</comment>
+        <translation>新条件</translation>
+    </message>
+    <message>
+        <source>New Outcome</source>
+        <comment>New Outcome (playbook node)</comment>
+        <translation>新结果</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <comment>NEW (swap report action)</comment>
+        <translation>新增</translation>
+    </message>
+    <message>
+        <source>TERM</source>
+        <comment>TERM (swap report action)</comment>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>MODIFY</source>
+        <comment>MODIFY (swap report action)</comment>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>CORRECT</source>
+        <comment>CORRECT (swap report action)</comment>
+        <translation>更正</translation>
+    </message>
+    <message>
+        <source>PAPER</source>
+        <comment>PAPER (paper trading account)</comment>
+        <translation>模拟盘</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <comment>LIVE (live trading account)</comment>
+        <translation>实盘</translation>
+    </message>
+    <message>
+        <source>Bill</source>
+        <comment>Bill (Treasury bill)</comment>
+        <translation>国库券</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>Note (Treasury note)</comment>
+        <translation>中期国债</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (Treasury bond)</comment>
+        <translation>长期国债</translation>
+    </message>
+    <message>
+        <source>TIPS</source>
+        <comment>TIPS (inflation-protected Treasury)</comment>
+        <translation>通胀保值国债</translation>
+    </message>
+    <message>
+        <source>FRN</source>
+        <comment>FRN (Treasury floating-rate note)</comment>
+        <translation>浮息国债</translation>
+    </message>
+    <message>
+        <source>Gave it back</source>
+        <comment>Gave it back (journal context tag)</comment>
+        <translation>利润回吐</translation>
+    </message>
+    <message>
+        <source>At my level</source>
+        <comment>At my level (journal context tag)</comment>
+        <translation>在我的价位</translation>
+    </message>
+    <message>
+        <source>Into the wall</source>
+        <comment>Into the wall (journal context tag)</comment>
+        <translation>撞墙</translation>
     </message>
 </context>
 <context>

@@ -4,10 +4,13 @@
 #include "desk/RiskDashboardWindow.h"
 
 #include "DeskTestKit.h"
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "render/tests/TextRecorder.h"
 #include "trading/panels/PositionsModel.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSettings>
 
 using namespace quorvane;
@@ -47,6 +50,48 @@ TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
     EXPECT_GT(countNear(img, QRect(10, 24, 150, 17), kAccent, 40), 5) << "account captions";
     EXPECT_GT(countNear(img, QRect(170, 39, 96, 18), kLong, 40), 5) << "LIVE's +10.00";
     EXPECT_GT(countNear(img, QRect(170, 24 + 58 + 15, 96, 18), kShort, 40), 5) << "PAPER's -5.00";
+}
+
+// The journal's trade modes are captioned in the trader's words ("LIVE" is a live account, not
+// the feed's live status); a broker's account id stays as it is, and the rows keep the English.
+TEST_F(PnlStrip, TradeModeCaptionsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("ES"), 100, 90, midnight() + 3600000);
+    closeTrip(QStringLiteral("LIVE"), QStringLiteral("NQ"), 100, 110, midnight() + 7200000);
+    closeTrip(QStringLiteral("DU123456"), QStringLiteral("CL"), 100, 101, midnight() + 7300000);
+    const struct {
+        const char* locale;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {"ja", {"ペーパー", "本番", "DU123456"}, {"PAPER", "LIVE", "リアルタイム"}},
+        {"ar", {"تجريبي", "حقيقي", "DU123456"}, {"PAPER", "LIVE", "مباشر"}},
+        {"de", {"DEMO", "ECHTGELD", "DU123456"}, {"PAPER", "LIVE"}},
+    };
+    PnlStripWindow strip(nullptr, &store());
+    strip.resize(900, 240);
+    strip.recompute();
+    ASSERT_EQ(strip.rows().size(), 3);
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        testing_support::TextRecorder recorder(strip.width(), strip.height());
+        {
+            QPainter p(&recorder);
+            strip.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.contains(s)) << c.locale << " " << s.toStdString() << ": "
+                                           << texts.all().join('|').toStdString();
+        for (const QString& s : c.notShown)
+            EXPECT_FALSE(texts.contains(s)) << c.locale << " painted " << s.toStdString();
+    }
+    QStringList accounts;
+    for (const auto& row : strip.rows())
+        accounts << row.account;
+    EXPECT_TRUE(accounts.contains(QStringLiteral("PAPER")) && accounts.contains(QStringLiteral("LIVE")));
 }
 
 TEST_F(PnlStrip, MaskedMoneyKeepsCountsAndTheCaptureLabel) {

@@ -5,8 +5,10 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
+#include "journal/playbook/PlaybookModel.h"
 #include "journal/window/TagChipDelegate.h"
 #include "render/dense.h"
 
@@ -125,7 +127,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         const auto curve = equityCurves_.byTag.constFind(id);
         if (!tag || curve == equityCurves_.byTag.cend())
             continue;
-        series.append({withZero(*curve), ovTagColour(tag->colorIndex), tag->name});
+        series.append({withZero(*curve), ovTagColour(tag->colorIndex), shownTagName(tag->name)});
     }
     if (series.isEmpty()) {
         dense::honestEmpty(p, chart, tr_("select a series chip above"));
@@ -379,7 +381,11 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
             switch (c.key) {
             case 0: {
                 const QColor nameColour = kind != EdgeBySymbol && row.color.isValid() ? row.color : kTextSecondary;
-                v = {rfm.elidedText(row.label, Qt::ElideRight, cell.width()), nameColour};
+                // A tag or a playbook node the journal seeded reads in the trader's language.
+                const QString label = kind == EdgeByTag        ? shownTagName(row.label)
+                                      : kind == EdgeByPlaybook ? PlaybookModel::shownLabel(row.label)
+                                                               : row.label;
+                v = {rfm.elidedText(label, Qt::ElideRight, cell.width()), nameColour};
                 break;
             }
             case 1:

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "journal/JournalTagNames.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/AnalyticsFormat.h"
@@ -217,7 +218,7 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
             p.drawText(dbBox(x, y, R - 4, y + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("none applied"));
         }
         for (const DebriefTagCount& c : d.tagCounts) {
-            const QString text = QStringLiteral("%1 x%2").arg(c.name).arg(c.count);
+            const QString text = QStringLiteral("%1 x%2").arg(shownTagName(c.name)).arg(c.count);
             const int adv = fm.horizontalAdvance(text);
             if (x + adv + 10 > R)
                 break; // a narrow board drops the chips that do not fit rather than wrapping

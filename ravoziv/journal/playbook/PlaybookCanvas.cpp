@@ -48,7 +48,7 @@ QRectF pbcBoxOf(const PlaybookNode& node, double labelAdvance) {
 }
 
 QRectF pbcBox(const PlaybookNode& node, const QFontMetricsF& metrics) {
-    return pbcBoxOf(node, metrics.horizontalAdvance(node.label));
+    return pbcBoxOf(node, metrics.horizontalAdvance(PlaybookModel::shownLabel(node.label)));
 }
 
 QPainterPath pbcEdgePath(const QRectF& upper, const QRectF& lower) {
@@ -614,7 +614,7 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
         const PlaybookNode& n = model_.nodes[i];
         if (n.kind == PlaybookNode::Group)
             continue;
-        ownAdvance[i] = labelMetrics.horizontalAdvance(n.label);
+        ownAdvance[i] = labelMetrics.horizontalAdvance(PlaybookModel::shownLabel(n.label));
         ownBox[i] = pbcBoxOf(n, ownAdvance[i]);
         if (boxes.contains(n.id))
             continue;
@@ -642,7 +642,7 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
         painter.drawLine(QPointF(f.left() + 1, f.top() + 1), QPointF(f.left() + 14, f.top() + 1));
         painter.setFont(title);
         painter.setPen(selected ? kAccent : kTextPrimary);
-        painter.drawText(QPointF(f.left() + 2, f.top() - 8), g.label);
+        painter.drawText(QPointF(f.left() + 2, f.top() - 8), PlaybookModel::shownLabel(g.label));
     }
 
     painter.setBrush(Qt::NoBrush);
@@ -708,8 +708,9 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
         // Only a box held at its widest can be narrower than its label.
         painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter,
                          ownAdvance[i] <= box.width() - 16
-                             ? n.label
-                             : labelMetrics.elidedText(n.label, Qt::ElideRight, box.width() - 16));
+                             ? PlaybookModel::shownLabel(n.label)
+                             : labelMetrics.elidedText(PlaybookModel::shownLabel(n.label), Qt::ElideRight,
+                                                       box.width() - 16));
         if (!n.note.isEmpty()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kAccentDim);

@@ -210,6 +210,35 @@ bool PlaybookModel::fromJsonText(const QString& text, PlaybookModel* out) {
     return fromJson(doc.object(), out);
 }
 
+QString PlaybookModel::shownLabel(const QString& stored) {
+    // Each with its sense: "Skip" the outcome, "Breakout" the example's group.
+    static constexpr struct {
+        const char* label;
+        const char* senseKey;
+    } kSeeded[] = {
+        {"Breakout", "Breakout (playbook group)"},
+        {"Breakout Setup", "Breakout Setup (playbook decision)"},
+        {"Range High Break", "Range High Break (playbook condition)"},
+        {"Volume Surge", "Volume Surge (playbook condition)"},
+        {"Retest Holds", "Retest Holds (playbook condition)"},
+        {"Retest Fails", "Retest Fails (playbook condition)"},
+        {"Delta Confirms", "Delta Confirms (playbook condition)"},
+        {"Delta Diverges", "Delta Diverges (playbook condition)"},
+        {"Enter Long", "Enter Long (playbook outcome)"},
+        {"Skip", "Skip (playbook outcome)"},
+        {"Half Size", "Half Size (playbook outcome)"},
+        {"Breakout (example)", "Breakout (example) (playbook name)"},
+        {"New Group", "New Group (playbook node)"},
+        {"New Decision", "New Decision (playbook node)"},
+        {"New Condition", "New Condition (playbook node)"},
+        {"New Outcome", "New Outcome (playbook node)"},
+    };
+    for (const auto& s : kSeeded)
+        if (stored == QLatin1String(s.label))
+            return trSense(stored, QString::fromLatin1(s.senseKey));
+    return stored;
+}
+
 PlaybookModel PlaybookModel::seedExample() {
     struct Row {
         int id;

@@ -59,6 +59,10 @@ public:
     static bool fromJsonText(const QString& text, PlaybookModel* out);
 
     static PlaybookModel seedExample();
+    // A node label or playbook name as painted. The example's and the new nodes' own labels are
+    // stored in English (a saved playbook opens the same in every language) and read in the
+    // trader's language; a label the trader wrote stays as written.
+    static QString shownLabel(const QString& stored);
 };
 
 } // namespace quorvane

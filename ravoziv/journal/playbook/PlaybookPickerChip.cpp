@@ -62,7 +62,7 @@ void PlaybookPickerChip::paintEvent(QPaintEvent*) {
     if (isLinked()) {
         JournalTag tag;
         tag.id = 0;
-        tag.name = label_;
+        tag.name = PlaybookModel::shownLabel(label_);
         tag.colorIndex =
             colorIndex_ >= 0 && colorIndex_ < kJournalTagPaletteSize ? colorIndex_ : kJournalTagDefaultColorIndex;
         tag.groupId = 0;
@@ -134,7 +134,8 @@ void PlaybookPickerChip::openPicker() {
                     if (n.kind != PlaybookNode::Decision && n.kind != PlaybookNode::Outcome)
                         continue;
                     auto* row = new QListWidgetItem(
-                        (n.kind == PlaybookNode::Decision ? QStringLiteral("◆ ") : QStringLiteral("● ")) + n.label,
+                        (n.kind == PlaybookNode::Decision ? QStringLiteral("◆ ") : QStringLiteral("● ")) +
+                            PlaybookModel::shownLabel(n.label),
                         nodeList);
                     row->setData(kNodeIdRole, n.id);
                     row->setData(kLabelRole, n.label);

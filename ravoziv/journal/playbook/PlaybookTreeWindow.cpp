@@ -276,6 +276,9 @@ void PlaybookTreeWindow::buildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
+    // A drawing plane: its scroll positions are canvas coordinates, which a scroll area mirrored
+    // for Arabic would count from the right edge and so show an empty stretch of the canvas.
+    scroll_->setLayoutDirection(Qt::LeftToRight);
     pbStyle(scroll_, QStringLiteral("QScrollArea { background: #0a0a0c; border: 0; }"));
     canvas_ = new PlaybookCanvas(nullptr, trades_);
     scroll_->setWidget(canvas_);
@@ -303,7 +306,8 @@ QString PlaybookTreeWindow::titleText() const { return titleLabel_->text(); }
 int PlaybookTreeWindow::propsPage() const { return propsStack_->currentIndex(); }
 
 void PlaybookTreeWindow::refreshTitle() {
-    const QString name = canvas_->model().name.isEmpty() ? tr_("Untitled") : canvas_->model().name;
+    const QString name =
+        canvas_->model().name.isEmpty() ? tr_("Untitled") : PlaybookModel::shownLabel(canvas_->model().name);
     titleLabel_->setText(QStringLiteral("· %1%2").arg(name, dirty_ ? QStringLiteral(" •") : QString()));
 }
 

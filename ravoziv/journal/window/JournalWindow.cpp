@@ -7,6 +7,7 @@
 #include "core/UiPreferences.h"
 #include "core/WidgetRetranslation.h"
 #include "core/WrapRowLayout.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStatsOf.h"
 #include "journal/TradeStore.h"
@@ -714,7 +715,7 @@ void JournalWindow::updateTagStats() {
         const QColor pnl = s.net > 0 ? kLong : s.net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span> <span "
                                 "style=\"color:%5\">%6</span> <span style=\"color:%7\">(%8)</span>")
-                     .arg(QColor::fromRgb(journalTagColor(tag->colorIndex)).name(), tag->name.toHtmlEscaped(),
+                     .arg(QColor::fromRgb(journalTagColor(tag->colorIndex)).name(), shownTagName(tag->name).toHtmlEscaped(),
                           kTextMuted.name(), win, pnl.name(), fmtSignedDollars(s.net), kTextDimmed.name())
                      .arg(s.trades);
     }

@@ -5,6 +5,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "journal/JournalTagNames.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
@@ -137,7 +138,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             }
             any = true;
             const int c = counts.value(tag.id);
-            QString text = QString(tag.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QString text = shownTagName(tag.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
             if (c > 0 && c < n)
                 text += QStringLiteral("   (%1 of %2)").arg(c).arg(n);
             QAction* a = tagMenu->addAction(text);

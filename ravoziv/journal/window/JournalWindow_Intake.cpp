@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
@@ -13,6 +14,7 @@
 #include "journal/import/AddTradeDialog.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/import/WatchedFolderImport.h"
+#include "journal/playbook/PlaybookModel.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/TagEditorDialog.h"
@@ -250,7 +252,7 @@ ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString&
         request.playbookSnapshotId = snapshot;
         for (const EdgeRow& row : store_.edgeRowsByPlaybook(request.filter))
             if (row.id == node && row.snapshotId == snapshot) {
-                request.scopeLabel = row.label;
+                request.scopeLabel = PlaybookModel::shownLabel(row.label);
                 request.scopeColor = row.color;
                 break;
             }
@@ -258,7 +260,7 @@ ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString&
         request.scope = 2;
         request.scopeId = scopeCode.mid(4).toInt();
         if (const JournalTag* tag = store_.tagById(request.scopeId)) {
-            request.scopeLabel = tag->name;
+            request.scopeLabel = shownTagName(tag->name);
             request.scopeColor = QColor::fromRgb(journalTagColor(tag->colorIndex));
         }
     } else {
@@ -286,10 +288,11 @@ void JournalWindow::onExportReportCard() {
     history.from = QDateTime();
     history.to = QDateTime();
     for (const EdgeRow& row : store_.edgeRowsByPlaybook(history))
-        scope->addItem(tr_("Setup · %1  (%2)").arg(row.label).arg(row.trades),
+        scope->addItem(tr_("Setup · %1  (%2)").arg(PlaybookModel::shownLabel(row.label)).arg(row.trades),
                        encodePlaybookScope(row.snapshotId, row.id));
     for (const EdgeRow& row : store_.edgeRowsByTag(history))
-        scope->addItem(tr_("Tag · %1  (%2)").arg(row.label).arg(row.trades), QStringLiteral("tag:%1").arg(row.id));
+        scope->addItem(tr_("Tag · %1  (%2)").arg(shownTagName(row.label)).arg(row.trades),
+                       QStringLiteral("tag:%1").arg(row.id));
     box->addWidget(scope);
     auto* dollars = new QCheckBox(tr_("Show $ amounts (off by default — privacy)"), &dialog);
     dollars->setChecked(QSettings().value(kShowDollarsKey, false).toBool());

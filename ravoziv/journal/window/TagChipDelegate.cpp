@@ -2,6 +2,7 @@
 #include "journal/window/TagChipDelegate.h"
 
 #include "core/Theme.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
@@ -23,13 +24,14 @@ TagChipDelegate::TagChipDelegate(TradeStore* store, QObject* parent)
     : QStyledItemDelegate(parent), store_(store ? store : &TradeStore::instance()) {}
 
 int TagChipDelegate::chipWidth(const JournalTag& tag, const QFont& font) {
-    return QFontMetrics(chipFont(font)).horizontalAdvance(tag.name) + 10;
+    return QFontMetrics(chipFont(font)).horizontalAdvance(shownTagName(tag.name)) + 10;
 }
 
 int TagChipDelegate::paintChip(QPainter* painter, int x, int y, int height, const JournalTag& tag, bool filled,
                                const QFont& font) {
     const QFont f = chipFont(font);
-    const int width = QFontMetrics(f).horizontalAdvance(tag.name) + 10;
+    const QString name = shownTagName(tag.name);
+    const int width = QFontMetrics(f).horizontalAdvance(name) + 10;
     const QColor colour = QColor::fromRgb(journalTagColor(tag.colorIndex));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -38,7 +40,7 @@ int TagChipDelegate::paintChip(QPainter* painter, int x, int y, int height, cons
     const QRect r(x, y, width, height);
     painter->fillRect(r, filled ? colour : kBgInput);
     painter->setPen(filled ? kBgCard : colour);
-    painter->drawText(r, Qt::AlignCenter, tag.name);
+    painter->drawText(r, Qt::AlignCenter, name);
     painter->restore();
     return width;
 }

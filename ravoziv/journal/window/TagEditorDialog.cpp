@@ -2,6 +2,7 @@
 #include "journal/window/TagEditorDialog.h"
 
 #include "core/Translation.h"
+#include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 
@@ -66,7 +67,7 @@ void TagEditorDialog::reloadList() {
                                              : QStringLiteral("  (%1%2)")
                                                    .arg(tag.score >= 1 ? QStringLiteral("+") : QString())
                                                    .arg(tag.score);
-        auto* item = new QListWidgetItem(QStringLiteral("%1  ·  %2%3").arg(tag.name, kind, score), list_);
+        auto* item = new QListWidgetItem(QStringLiteral("%1  ·  %2%3").arg(shownTagName(tag.name), kind, score), list_);
         item->setForeground(QBrush(QColor::fromRgb(journalTagColor(tag.colorIndex))));
         item->setData(Qt::UserRole, tag.id);
     }

@@ -103,7 +103,7 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         status = QStringLiteral("FAILED");
         statusColour = kError;
     } else if (hasResult) {
-        status = tr_("RAN %1 AGO").arg(backtests::elapsedText(fixedOrWallNowMs() - result.ranAtMs));
+        status = backtests::ranAgoText(fixedOrWallNowMs() - result.ranAtMs);
     } else {
         status = QStringLiteral("NO RUN");
     }

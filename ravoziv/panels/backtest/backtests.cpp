@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Translation.h"
+
 namespace quorvane::backtests {
 
 QString templateText(const QString& strategy, const QString& symbol, const QString& timeframe) {
@@ -74,6 +76,19 @@ QString elapsedText(int64_t elapsedMs) {
     if (elapsedMs > 3599999)
         return QString::asprintf("%lldh", static_cast<long long>(elapsedMs / 1000 / 3600));
     return QString::asprintf("%lldm", static_cast<long long>(elapsedMs / 1000 / 60));
+}
+
+QString ranAgoText(int64_t elapsedMs) {
+    const QString elapsed = elapsedText(elapsedMs);
+    const QString count = elapsed.chopped(1);
+    switch (elapsed.back().toLatin1()) {
+    case 's':
+        return tr_("RAN %1s AGO").arg(count);
+    case 'h':
+        return tr_("RAN %1h AGO").arg(count);
+    default:
+        return tr_("RAN %1m AGO").arg(count);
+    }
 }
 
 ReplyRead readReply(const QByteArray& body) {

@@ -28,6 +28,9 @@ std::vector<int> slowValuesAbove(const std::vector<int>& values, int fast);
 QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds);
 // "%llds", "%lldm" or "%lldh" of the time since a run, as "RAN %1 AGO" shows it.
 QString elapsedText(int64_t elapsedMs);
+// "RAN 5s AGO" as the trader's language writes it, the unit inside the sentence ("5秒前に実行",
+// "VOR 2 MIN. GELAUFEN"): a bare "5s" or "2m" would read as a timeframe or a month.
+QString ranAgoText(int64_t elapsedMs);
 
 // A service reply of status 200, read once for the run, the sweep and the walk-forward.
 struct ReplyRead {

@@ -14,6 +14,17 @@
 
 namespace quorvane {
 
+namespace {
+// The report actions of the swap data repository, by their codes; the code stays what the colour
+// and the log read, the word is the trader's.
+constexpr wire::SensedWord kCdsActions[] = {
+    {"NEW", "NEW (swap report action)"},
+    {"TERM", "TERM (swap report action)"},
+    {"MODIFY", "MODIFY (swap report action)"},
+    {"CORRECT", "CORRECT (swap report action)"},
+};
+} // namespace
+
 CdsWindow::CdsWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
       m_statusText(feed::connectingText()) {
@@ -105,8 +116,8 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::cell(p, wire::box(W - 140, top, W - 67, bottom), notionalText(t),
                    t.notional >= 2.5e7 ? kAccent : kTextPrimary, body, Qt::AlignRight);
         if (!t.action.isEmpty())
-            wire::cell(p, wire::box(W - 62, top, W - 15, bottom), t.action, actionColour(t.action), bold, Qt::AlignLeft,
-                       48);
+            wire::cell(p, wire::box(W - 62, top, W - 15, bottom), wire::shownServiceWord(t.action, kCdsActions),
+                       actionColour(t.action), bold, Qt::AlignLeft, 48);
     }
     QString date = m_asOf;
     date.replace(QLatin1Char('_'), QLatin1Char('-'));

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,36 @@
 #include "core/numtext.h"
 
 namespace quorvane {
+
+namespace {
+// "Note" is also a jotted note, "Bond" any bond: each type has its own sense.
+constexpr struct {
+    const char* type;
+    const char* senseKey;
+} kTreasuryTypes[] = {
+    {"Bill", "Bill (Treasury bill)"},
+    {"Note", "Note (Treasury note)"},
+    {"Bond", "Bond (Treasury bond)"},
+    {"TIPS", "TIPS (inflation-protected Treasury)"},
+    {"FRN", "FRN (Treasury floating-rate note)"},
+};
+} // namespace
+
+QString TreasuryAuctionsWindow::shownSecurity(const QString& type, const QString& term) {
+    QString shownType = type;
+    for (const auto& t : kTreasuryTypes)
+        if (type == QLatin1String(t.type))
+            shownType = trSense(type, QString::fromLatin1(t.senseKey));
+    QString shownTerm = term;
+    static const QRegularExpression kTerm(QStringLiteral("^(\\d+)-(Week|Year)$"));
+    const QRegularExpressionMatch m = kTerm.match(term);
+    if (m.hasMatch()) {
+        const qint64 n = m.captured(1).toLongLong();
+        shownTerm = m.captured(2) == QLatin1String("Week") ? trCountArg("%1-Week", "%1-Week", n)
+                                                           : trCountArg("%1-Year", "%1-Year", n);
+    }
+    return QStringLiteral("%1 %2").arg(shownType, shownTerm);
+}
 
 TreasuryAuctionsWindow::TreasuryAuctionsWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
@@ -148,7 +179,7 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(rates::span(10, top, 65, bottom), Qt::AlignLeft | Qt::AlignVCenter, a.auctionDate.mid(5));
         p.setPen(kTextPrimary);
         p.drawText(rates::span(70, top, w - 235, bottom), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(QStringLiteral("%1 %2").arg(a.type, a.term), Qt::ElideRight, w - 306));
+                   fm.elidedText(shownSecurity(a.type, a.term), Qt::ElideRight, w - 306));
         p.drawText(rates::span(w - 230, top, w - 171, bottom), Qt::AlignRight | Qt::AlignVCenter,
                    numtext::asprintf("%.2f%%", a.highYieldPct));
         const QColor demand = demandColour(a.bidToCover);

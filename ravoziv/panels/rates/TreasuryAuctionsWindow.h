@@ -45,6 +45,10 @@ public:
     static QColor demandColour(double bidToCover);
     // The bar's fraction on a scale of at least 1.5 to 2.8, widened by every positive ratio.
     static double barFraction(const QList<Auction>& auctions, double bidToCover);
+    // The security as the row shows it, in the trader's language: the Treasury's type names
+    // ("Bill", "Note", "Bond", "TIPS", "FRN") and a term of weeks or years ("13-Week") read as his
+    // words; another type or term is shown as sent.
+    static QString shownSecurity(const QString& type, const QString& term);
 
 public slots:
     void refresh();

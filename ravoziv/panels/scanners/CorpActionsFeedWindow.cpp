@@ -23,6 +23,14 @@ QColor corpActionColour(const QString& kind) {
     return kTextMuted;
 }
 
+// The kinds of action the service writes by name; a ratio or an amount is written in
+// ("3:1 split", "Div $0.06").
+constexpr wire::SensedWord kCorpActionWords[] = {
+    {"Merger", "Merger (corporate action)"},
+    {"Renamed", "Renamed (corporate action)"},
+    {"Rights", "Rights (corporate action)"},
+};
+
 } // namespace
 
 CorpActionsFeedWindow::CorpActionsFeedWindow(EngineHandle* engine, QWidget* parent)
@@ -81,9 +89,13 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         else
             wire::cell(p, wire::box(56, top, 115, bottom), r.symbol, kTextPrimary, bold);
         // A kept row may have no action: its cell stays empty rather than showing a dash.
-        if (!r.action.isEmpty())
-            wire::cell(p, wire::box(120, top, 193, bottom), r.action, corpActionColour(r.kind), bold, Qt::AlignLeft,
-                       74);
+        // A word longer in the trader's language ("Neue CUSIP") takes a smaller size before it
+        // is cut.
+        if (!r.action.isEmpty()) {
+            const QString action = wire::shownServiceWord(r.action, kCorpActionWords);
+            wire::cell(p, wire::box(120, top, 193, bottom), action, corpActionColour(r.kind),
+                       wire::fittedFont(bold, action, 74, 7.5), Qt::AlignLeft, 74);
+        }
         wire::cell(p, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 214);
         addHit(band, r.symbol);
     }

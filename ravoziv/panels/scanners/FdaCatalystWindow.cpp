@@ -30,6 +30,12 @@ QColor fdaActionColour(const QString& kind) {
     return kTextMuted;
 }
 
+// The actions the service names; "Supplement" is a supplemental approval, not the word's other
+// uses. The other labels of the list have their own rows.
+constexpr wire::SensedWord kFdaActionWords[] = {
+    {"Supplement", "Supplement (FDA supplemental approval)"},
+};
+
 } // namespace
 
 FdaCatalystWindow::FdaCatalystWindow(EngineHandle* engine, QWidget* parent)
@@ -124,7 +130,8 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
         const bool strong = fdaIsCatalyst(e.kind) || e.kind == QLatin1String("RECALL_I");
         p.setFont(strong ? bold : regular);
         p.setPen(fdaActionColour(e.kind));
-        p.drawText(wire::box(102, top, 231, bottom), Qt::AlignLeft | Qt::AlignVCenter, e.label);
+        p.drawText(wire::box(102, top, 231, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+                   wire::shownServiceWord(e.label, kFdaActionWords));
         wire::cell(p, wire::box(232, top, 435, bottom), e.company, kTextPrimary, regular, Qt::AlignLeft, 202);
         wire::cell(p, wire::box(442, top, W - 9, bottom), e.detail, kTextMuted, regular, Qt::AlignLeft, W - 454);
     }

@@ -24,6 +24,13 @@ QColor ipoEventColour(const QString& kind) {
     return kTextMuted;
 }
 
+// The stages the pipeline's service writes as its event; a price is written in ("Priced $14").
+constexpr wire::SensedWord kIpoStages[] = {
+    {"Expected", "Expected (listing stage)"},   {"Postponed", "Postponed (listing stage)"},
+    {"Withdrawn", "Withdrawn (listing stage)"}, {"Acquired", "Acquired (deal stage)"},
+    {"Spin-off", "Spin-off (listing stage)"},   {"Vote", "Vote (shareholder vote on a deal)"},
+};
+
 } // namespace
 
 IpoPipelineWindow::IpoPipelineWindow(EngineHandle* engine, QWidget* parent)
@@ -80,13 +87,18 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         const int top = band.top();
         const int bottom = band.bottom();
         // An empty date shows nothing: the date is a label, not a missing value.
-        if (!r.date.isEmpty())
-            wire::cell(p, wire::box(10, top, 57, bottom), dateText(r.date), kTextMuted, regular);
+        if (!r.date.isEmpty()) {
+            // "12月30日" is wider than "Dec 30": the date keeps its column by a smaller size.
+            const QString date = dateText(r.date);
+            wire::cell(p, wire::box(10, top, 57, bottom), date, kTextMuted, wire::fittedFont(regular, date, 48));
+        }
         if (r.ticker.isEmpty())
             wire::cell(p, wire::box(62, top, 117, bottom), wire::dash(), kTextMuted, regular);
         else
             wire::cell(p, wire::box(62, top, 117, bottom), r.ticker, kTextPrimary, bold);
-        wire::cell(p, wire::box(122, top, 209, bottom), r.event, ipoEventColour(r.kind), bold, Qt::AlignLeft, 88);
+        const QString event = wire::shownServiceWord(r.event, kIpoStages);
+        wire::cell(p, wire::box(122, top, 209, bottom), event, ipoEventColour(r.kind),
+                   wire::fittedFont(bold, event, 88, 7.5), Qt::AlignLeft, 88);
         wire::cell(p, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 230);
         addHit(band, r.ticker);
     }

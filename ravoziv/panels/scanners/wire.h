@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class QComboBox;
 class QPainter;
 class QWidget;
@@ -63,6 +65,21 @@ void centredText(QPainter& p, const QRect& area, const QString& text, double poi
 
 // The missing-value dash.
 QString dash();
+
+// A word of the short list a feed sends as its event or action ("Withdrawn", "Merger"), as the
+// trader's language writes it. The same English word reads otherwise on other panels ("Vote",
+// "Rights", "Expected"), so each word of the list has its own sense. Anything else, a value
+// written into the text ("Priced $14", "3:1 split"), reads as a service sentence; a text
+// without a row stays as sent (a deal's own description is the service's).
+struct SensedWord {
+    const char* word;
+    const char* senseKey;
+};
+QString shownServiceWord(const QString& sent, std::span<const SensedWord> words);
+
+// The largest font, from the given size down to minPoint in half points, in which the text
+// fits the width: a date or a word can be wider in another language than the column it has.
+QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint = 7.0);
 
 // The filter bar of the scanner and calendar panels: a 28-pixel strip at the top of the panel
 // with "FILTER", the combo box of the items (translated) and a stretch; the rest of the panel is

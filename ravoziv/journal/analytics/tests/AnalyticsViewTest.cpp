@@ -4,14 +4,17 @@
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/LevelsBoardSource.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -418,4 +421,44 @@ TEST(AnalyticsView, EmptyStatesSayWhatIsMissing) {
     EXPECT_EQ(avHit(view, JournalAnalyticsView::SeriesChip, -2), nullptr);
     EXPECT_EQ(avHit(view, JournalAnalyticsView::TagSort, 3), nullptr) << "an empty table has no header hits";
     EXPECT_EQ(view.calendarMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+}
+
+// The overview's tag table and curves name the journal's own tags in the trader's language;
+// the table's sort and the book keep the English names.
+TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    StoreWorld w;
+    akSeed(w);
+    const struct {
+        const char* locale;
+        QStringList shown;
+        QStringList english;
+    } cases[] = {
+        {"ja", {"ブレイクアウト", "押し目", "反転"}, {"Breakout", "Pullback", "Reversal"}},
+        {"ar", {"اختراق", "ارتداد تصحيحي"}, {"Breakout", "Pullback"}},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1100, 700);
+        view.setBoardMode(0);
+        view.grab();
+        testing_support::TextRecorder recorder(view.width(), view.height());
+        {
+            QPainter p(&recorder);
+            view.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
+                                       << texts.all().join('|').toStdString();
+        for (const QString& s : c.english)
+            EXPECT_FALSE(texts.says(s)) << c.locale << " painted " << s.toStdString();
+        QStringList labels;
+        for (const auto& row : view.edgeByTag())
+            labels << row.label;
+        EXPECT_TRUE(labels.contains(QStringLiteral("Breakout"))) << "the rows keep the stored name";
+    }
 }

@@ -7,14 +7,17 @@
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/playbook/PlaybookCanvas.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -454,5 +457,53 @@ TEST(PlaybookCanvas, ADoubleClickSelectsANodeOrAGroupAndSaysSoButNotOnEmptyCanva
         w.mouse(QEvent::MouseButtonDblClick, c.at);
         EXPECT_EQ(w.canvas->selectedNodeId(), c.selected);
         EXPECT_EQ(doubled.count(), c.signals_);
+    }
+}
+
+// The example playbook is the program's: its labels are stored in English (a saved playbook opens
+// the same in every language) and read in the trader's language; a label the trader wrote is
+// painted as written.
+TEST(PlaybookCanvas, TheExamplesLabelsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    PlaybookModel m = PlaybookModel::seedExample();
+    PlaybookNode own;
+    own.kind = PlaybookNode::Outcome;
+    own.label = QStringLiteral("Scale Out");
+    own.x = 1000;
+    own.y = 440;
+    m.addNode(own);
+    const struct {
+        const char* locale;
+        QStringList shown;
+        QStringList english;
+    } cases[] = {
+        {"ja",
+         {"ブレイクアウトの形", "レンジ上限ブレイク", "出来高急増", "リテスト維持", "デルタ乖離", "買いで入る", "見送り",
+          "半分のサイズ", "Scale Out"},
+         {"Breakout Setup", "Enter Long", "Retest Holds", "Half Size", "Skip"}},
+        {"ar", {"إعداد الاختراق", "الدخول شراءً", "نصف الحجم", "Scale Out"}, {"Enter Long", "Half Size"}},
+        {"de", {"Ausbruch-Setup", "Retest hält", "Long einsteigen", "Auslassen"}, {"Breakout Setup", "Skip"}},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        PlaybookCanvas canvas;
+        canvas.resize(1300, 600);
+        canvas.setModel(m);
+        testing_support::TextRecorder recorder(canvas.width(), canvas.height());
+        {
+            QPainter p(&recorder);
+            canvas.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
+                                       << texts.all().join('|').toStdString();
+        for (const QString& s : c.english)
+            EXPECT_FALSE(texts.says(s)) << c.locale << " painted " << s.toStdString();
+        const PlaybookNode* retest = canvas.model().node(5);
+        ASSERT_NE(retest, nullptr);
+        EXPECT_EQ(retest->label, QStringLiteral("Retest Holds")) << "the stored label stays English";
     }
 }

@@ -8,6 +8,7 @@
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "journal/playbook/PlaybookCanvas.h"
 #include "journal/playbook/PlaybookStore.h"
 #include "journal/playbook/PlaybookTreeWindow.h"
@@ -322,4 +323,32 @@ TEST(PlaybookTreeWindow, AWindowNotYetShownRetriesTheFitFiveTimesAndThenWaitsFor
     window.zoomToFit();
     EXPECT_EQ(window.fitRetries(), 0);
     EXPECT_TRUE(everyNodeInView(window));
+}
+
+// In Arabic the application lays out right to left, but the canvas is a drawing plane whose
+// scroll positions are canvas coordinates: the example is fitted into view there too, and in
+// German, whose labels are wider; its title names it in the trader's language.
+TEST(PlaybookTreeWindow, TheExampleIsFittedIntoViewInArabicAndGerman) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        }
+    } restore;
+    for (const char* code : {"ar", "de"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        applyLocaleShaping();
+        ASSERT_EQ(QApplication::layoutDirection(),
+                  qstrcmp(code, "ar") == 0 ? Qt::RightToLeft : Qt::LeftToRight);
+        WindowWorld w;
+        w.open();
+        w.window->zoomToFit();
+        settle();
+        EXPECT_TRUE(everyNodeInView(*w.window)) << code;
+        // The example's name is the program's: read in the trader's language, stored in English.
+        EXPECT_EQ(w.window->titleText(), qstrcmp(code, "ar") == 0 ? QStringLiteral("· اختراق (مثال)")
+                                                                   : QStringLiteral("· Ausbruch (Beispiel)"))
+            << code;
+        EXPECT_EQ(w.canvas().model().name, QStringLiteral("Breakout (example)"));
+    }
 }

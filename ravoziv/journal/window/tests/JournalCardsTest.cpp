@@ -5,12 +5,16 @@
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "journal/JournalDb.h"
+#include "journal/JournalTagNames.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalWindow.h"
 #include "journal/window/SessionDebrief.h"
 #include "journal/window/TagEditorDialog.h"
+#include "render/tests/TextRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
@@ -425,4 +430,88 @@ TEST(TagEditor, AddsKeepsChoicesAndDeletes) {
     dialog.list()->setCurrentItem(nullptr);
     dialog.deleteSelected();
     EXPECT_EQ(dialog.list()->count(), before + 1);
+}
+
+// The journal's own tags read in the trader's language on the tag wall, while the book keeps
+// their English names (an export, a filter and a restore read the same tag in every language);
+// a tag the trader named himself is painted as he wrote it, even when it is a seeded word in
+// another case.
+TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    StoreWorld w;
+    const int own = w.store->createTag(QStringLiteral("breakout"), JournalTag::Setup, 3, 0);
+    const int mine = w.store->createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 3, 0);
+    ASSERT_GT(w.store->createTag(QStringLiteral("Into the wall"), JournalTag::Context, 7, 0), 0); // the gallery's
+    ASSERT_GT(own, 0);
+    ASSERT_GT(mine, 0);
+    const struct {
+        const char* locale;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {"ja",
+         {"ブレイクアウト", "押し目", "飛び乗り", "リベンジトレード", "平常心", "トレンドデー", "もみ合い", "壁に突っ込み",
+          "breakout", "Opening Drive"},
+         {"Revenge Trade", "Trend Day", "Chop", "Neutral", "Pullback", "Chased", "Into the wall"}},
+        {"ar", {"اختراق", "صفقة انتقامية", "هادئ", "تذبذب", "breakout", "Opening Drive"}, {"Revenge Trade", "Chop"}},
+        {"de", {"Ausbruch", "Rücksetzer", "Revanche-Trade", "Seitwärts"}, {"Revenge Trade", "Pullback"}},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        TagChipWall wall(false, nullptr, w.store.get());
+        wall.resize(1400, 200);
+        wall.relayout();
+        testing_support::TextRecorder recorder(wall.width(), wall.height());
+        {
+            QPainter p(&recorder);
+            wall.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
+                                       << texts.all().join('|').toStdString();
+        for (const QString& s : c.notShown)
+            EXPECT_FALSE(texts.contains(s)) << c.locale << " painted " << s.toStdString();
+    }
+    // The tag editor lists them the same way; what it stores and deletes is the tag's id.
+    setCurrentLocale(QStringLiteral("ja"));
+    TagEditorDialog editor(nullptr, w.store.get());
+    QStringList listed;
+    for (int i = 0; i < editor.list()->count(); ++i)
+        listed << editor.list()->item(i)->text();
+    EXPECT_TRUE(listed.join('|').contains(QStringLiteral("リベンジトレード  ·  "))) << listed.join('|').toStdString();
+    EXPECT_FALSE(listed.join('|').contains(QStringLiteral("Revenge Trade")));
+    EXPECT_TRUE(listed.join('|').contains(QStringLiteral("Opening Drive  ·  ")));
+    setCurrentLocale(QStringLiteral("en"));
+    // The book still holds the English names.
+    QStringList stored;
+    for (const JournalTag& t : w.store->tags())
+        stored << t.name;
+    EXPECT_TRUE(stored.contains(QStringLiteral("Revenge Trade")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("Trend Day")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("breakout")));
+}
+
+// Every tag the journal seeds has its own row: a seeded tag added without one would be painted
+// in English beside translated ones. The languages written in another script tell a row from
+// none (German and Italian traders say "Tilt" too).
+TEST(TagChips, EverySeededTagHasItsWordInEachLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    QList<TagGroup> groups;
+    QList<JournalTag> tags;
+    JournalDb::defaultTaxonomy(&groups, &tags);
+    ASSERT_FALSE(tags.isEmpty());
+    for (const char* code : {"zh", "ko", "ja", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        for (const JournalTag& t : tags) {
+            EXPECT_TRUE(isSeededTagName(t.name)) << t.name.toStdString();
+            // FOMO is the desk's word everywhere.
+            if (t.name != QLatin1String("FOMO"))
+                EXPECT_NE(shownTagName(t.name), t.name) << code << " " << t.name.toStdString();
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "panels/backtest/BacktestResultBus.h"
 #include "panels/backtest/BacktestResultsWindow.h"
 #include "panels/backtest/BacktestStatsPanel.h"
+#include "panels/backtest/backtests.h"
 #include "render/tests/TextRecorder.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -248,10 +249,10 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
     };
     const Case cases[] = {
         {"de", 3.5,
-         {"VOR 2m GELAUFEN", "GESAMTREND.", "PROFITFAKT.", "Anfangskapital", "Endkapital", "Ø Haltedauer", "3.5 Bars",
+         {"VOR 2 MIN. GELAUFEN", "GESAMTREND.", "PROFITFAKT.", "Anfangskapital", "Endkapital", "Ø Haltedauer", "3.5 Bars",
           "echter Lauf - ES 15m", "gut/Gewinn", "schlecht/Verlust"}},
-        {"fr", 1.5, {"EXÉCUTÉ IL Y A 2m", "REND. TOTAL", "Capital final", "Durée moy.", "1.5 barre", "mauvais/perte"}},
-        {"ja", 3.5, {"バックテスト", "2m 前に実行", "ソルティノ", "カルマー", "最終資産", "3.5 本"}},
+        {"fr", 1.5, {"EXÉCUTÉ IL Y A 2 min", "REND. TOTAL", "Capital final", "Durée moy.", "1.5 barre", "mauvais/perte"}},
+        {"ja", 3.5, {"バックテスト", "2分前に実行", "ソルティノ", "カルマー", "最終資産", "3.5 本"}},
         {"ar", 2.0, {"سورتينو", "كالمار", "معامل الربح", "رأس المال النهائي", "شمعتان", "تشغيل حقيقي - "}},
     };
     for (const Case& c : cases) {
@@ -265,6 +266,35 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
         for (const char* english : {"SORTINO", "CALMAR", "Final Equity", "Avg Hold", "good/gain"})
             if (QLatin1String(c.code) != QLatin1String("de") && QLatin1String(c.code) != QLatin1String("fr"))
                 EXPECT_FALSE(t.contains(QString::fromLatin1(english))) << c.code << " " << english;
+    }
+}
+
+// The time since a run is written with the trader's units inside the sentence: "1s" is no
+// Japanese, and "m" alone would read as a month or a metre.
+TEST(BacktestResultsWindow, TheTimeSinceARunIsWrittenInTheTradersUnits) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* code;
+        int64_t elapsedMs;
+        const char* text;
+    } cases[] = {
+        {"en", 1000, "RAN 1s AGO"},
+        {"en", 3 * 3600000, "RAN 3h AGO"},
+        {"ja", 1000, "1秒前に実行"},
+        {"ja", 120000, "2分前に実行"},
+        {"ja", 3 * 3600000, "3時間前に実行"},
+        {"de", 59999, "VOR 59 s GELAUFEN"},
+        {"de", 3 * 3600000, "VOR 3 STD. GELAUFEN"},
+        {"ar", 1000, "شُغّل قبل 1 ث"},
+        {"ar", 120000, "شُغّل قبل 2 د"},
+        {"zh", 3599999, "59分钟前运行"},
+        {"ko", 3600000, "1시간 전 실행"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(backtests::ranAgoText(c.elapsedMs), QString::fromUtf8(c.text)) << c.code << " " << c.elapsedMs;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 
 #include "RatesTestKit.h"
+#include "core/Translation.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
@@ -18,6 +19,11 @@ namespace {
 QJsonObject auction(const QString& date, const QString& term, double btc, double indirect = 60) {
     return QJsonObject{{"auction_date", date},  {"type", "Note"},      {"term", term},
                        {"high_yield_pct", 3.9}, {"bid_to_cover", btc}, {"indirect_pct", indirect}};
+}
+
+QJsonObject security(const char* type, const char* term) {
+    return QJsonObject{{"auction_date", "2026-12-29"}, {"type", type},        {"term", term},
+                       {"high_yield_pct", 4.1},        {"bid_to_cover", 2.5}, {"indirect_pct", 70}};
 }
 
 QByteArray auctions(const QList<QJsonObject>& rows) {
@@ -95,4 +101,39 @@ TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {
     panel.onFetched("nope");
     EXPECT_EQ(panel.statusText(), QStringLiteral("STALE \u2014 bad json"));
     EXPECT_TRUE(paints(&panel, "Note 2-Year"));
+}
+
+// The Treasury's security types and terms read as the trader's words, the term's count in the
+// form the language gives it (Arabic: two, few and many); a type or term outside the Treasury's
+// names is shown as sent.
+TEST_F(TreasuryAuctions, SecuritiesReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* type;
+        const char* term;
+        const char* shown;
+    } cases[] = {
+        {"ja", "Bill", "13-Week", "短期債 13週"},    {"ja", "Note", "10-Year", "中期債 10年"},
+        {"ja", "TIPS", "10-Year", "物価連動債 10年"}, {"ja", "Bond", "30-Year", "長期債 30年"},
+        {"de", "Note", "2-Year", "T-Note 2 Jahre"},   {"de", "Bill", "4-Week", "T-Bill 4 Wochen"},
+        {"ar", "Note", "2-Year", "سندات متوسطة سنتان"}, {"ar", "Note", "5-Year", "سندات متوسطة 5 سنوات"},
+        {"ar", "Bill", "26-Week", "أذون 26 أسبوعًا"},  {"ja", "CMB", "6-Day", "CMB 6-Day"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(TreasuryAuctionsWindow::shownSecurity(QString::fromLatin1(c.type), QString::fromLatin1(c.term)),
+                  QString::fromUtf8(c.shown))
+            << c.locale << " " << c.type << " " << c.term;
+    }
+    // And as painted: the row reads the Japanese, not the Treasury's English.
+    setCurrentLocale(QStringLiteral("ja"));
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(600, 320);
+    panel.onFetched(auctions({security("Note", "10-Year")}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.says(QStringLiteral("中期債 10年"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says(QStringLiteral("Note 10-Year")));
 }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 
 #include "RatesTestKit.h"
+#include "core/Translation.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
@@ -153,6 +154,36 @@ TEST_F(WirePanels, CdsNotionalsActionsAndTheFooterDate) {
     ASSERT_NE(second, nullptr);
     EXPECT_GT(second->pos.y(), 66);
     EXPECT_LT(second->pos.y(), 66 + 18);
+}
+
+// The report's action is a code of the repository's short list: it reads as the trader's word
+// and keeps the colour its code gives; a code outside the list is shown as sent.
+TEST_F(WirePanels, CdsActionsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* action;
+        const char* shown;
+        QColor colour;
+    } cases[] = {
+        {"ja", "NEW", "新規", kLong},     {"ja", "TERM", "終了", kShort},   {"ja", "MODIFY", "変更", kTextMuted},
+        {"ja", "CORRECT", "訂正", kTextMuted}, {"de", "NEW", "NEU", kLong},   {"ar", "TERM", "إنهاء", kShort},
+        {"ja", "EROR", "EROR", kTextMuted},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        CdsWindow panel(nullptr);
+        panel.resize(600, 400);
+        panel.onFetched(trades({trade("Oracle Corp", 8e6, false, QString::fromLatin1(c.action))}));
+        const testing_support::RecordedTexts texts = recordedTexts(&panel);
+        const RecordedText* shown = texts.find(QString::fromUtf8(c.shown));
+        ASSERT_NE(shown, nullptr) << c.locale << " " << c.action << ": " << texts.all().join('|').toStdString();
+        EXPECT_TRUE(sameColour(shown->colour, c.colour)) << c.locale << " " << c.action;
+        if (qstrcmp(c.action, c.shown) != 0)
+            EXPECT_FALSE(texts.contains(QString::fromLatin1(c.action))) << c.locale << " painted " << c.action;
+    }
 }
 
 TEST_F(WirePanels, StressRegimesAtTheirBoundaries) {

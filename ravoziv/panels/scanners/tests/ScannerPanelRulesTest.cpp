@@ -5,18 +5,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QTime>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "core/Theme.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "panels/scanners/wire.h"
+#include "render/tests/TextRecorder.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -376,4 +380,102 @@ TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
     EXPECT_EQ(bus.symbol(), "ES");
     QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, earnings.rowsTop() + 3));
     EXPECT_EQ(bus.symbol(), "E0");
+}
+
+// The words a feed sends from its short list (a listing's stage, a corporate action, an FDA
+// action) read in the trader's language where they are painted, a value written into one keeps
+// its value ("Priced $14"), and a description the list does not hold stays as the service wrote
+// it. The rows stay English in the panel: the kind, not the word, picks the colour.
+TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    enum Panel { Ipo, Corp, Fda };
+    const struct {
+        Panel panel;
+        const char* locale;
+        const char* word;  // as the service sends it
+        const char* shown; // as the trader reads it
+    } cases[] = {
+        {Ipo, "ja", "Withdrawn", "撤回"},
+        {Ipo, "ja", "Expected", "上場予定"},
+        {Ipo, "ja", "Priced $14", "価格決定 $14"},
+        {Ipo, "ja", "S-1 filed", "S-1提出"},
+        {Ipo, "ar", "Postponed", "مؤجل"},
+        {Ipo, "de", "Vote", "Abstimmung"},
+        {Corp, "ja", "Merger", "合併"},
+        {Corp, "ja", "3:1 split", "3:1分割"},
+        {Corp, "ja", "Div $0.06", "配当 $0.06"},
+        {Corp, "ar", "Rights", "حقوق اكتتاب"},
+        {Corp, "de", "New CUSIP", "Neue CUSIP"},
+        {Fda, "ja", "Recall II", "クラスII回収"},
+        {Fda, "ja", "Supplement", "追加承認"},
+        {Fda, "ar", "New drug", "دواء جديد"},
+        // Not a word of the list: the service's own text.
+        {Ipo, "ja", "Lock-up ends", "Lock-up ends"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        const QString word = QString::fromUtf8(c.word);
+        std::unique_ptr<FeedPanel> panel;
+        QJsonObject row;
+        if (c.panel == Ipo) {
+            panel = std::make_unique<IpoPipelineWindow>(nullptr);
+            row = {{"date", "2026-12-30"}, {"ticker", "SLTE"}, {"company", "Slate Robotics"}, {"event", word},
+                   {"kind", "ipo"}};
+        } else if (c.panel == Corp) {
+            panel = std::make_unique<CorpActionsFeedWindow>(nullptr);
+            row = {{"time", "09:30"}, {"symbol", "KYRO"}, {"company", "Kyro Motors"}, {"action", word},
+                   {"kind", "fwdsplit"}};
+        } else {
+            panel = std::make_unique<FdaCatalystWindow>(nullptr);
+            row = {{"kind", "RECALL_II"}, {"label", word}, {"date", "2026-12-30"}, {"company", "Coastline Labs"},
+                   {"detail", "Carton print error"}};
+        }
+        panel->resize(c.panel == Fda ? 820 : 520, 320);
+        QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, rowsReply(c.panel == Fda ? "events" : "rows", {row})));
+        ASSERT_EQ(panel->rowCount(), 1) << c.word;
+        testing_support::TextRecorder recorder(panel->width(), panel->height());
+        {
+            QPainter p(&recorder);
+            panel->paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_TRUE(texts.says(shown)) << c.locale << " " << c.word << ": " << texts.all().join('|').toStdString();
+        if (shown != word)
+            EXPECT_FALSE(texts.says(word)) << c.locale << " " << c.word << " painted as sent";
+    }
+}
+
+// A Japanese date ("12月30日") is wider than the English one: it keeps its column whole, neither
+// cut at the column's edge nor drawn over the ticker.
+TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    setCurrentLocale(QStringLiteral("ja"));
+    IpoPipelineWindow panel(nullptr);
+    panel.resize(520, 240);
+    panel.onFetched(rowsReply("rows", {QJsonObject{{"date", "2026-12-30"},
+                                                   {"ticker", "SLTE"},
+                                                   {"company", "Slate Robotics"},
+                                                   {"event", "Expected"},
+                                                   {"kind", "ipo"}}}));
+    testing_support::TextRecorder recorder(panel.width(), panel.height());
+    {
+        QPainter p(&recorder);
+        panel.paintContentOnto(p);
+    }
+    // The date is laid out in script runs ("12", "月", "30", "日"): every run left of the ticker
+    // ends inside the column.
+    QString date;
+    for (const testing_support::RecordedText& t : recorder.snapshot().texts()) {
+        if (t.pos.y() < wire::kFirstRowTop || t.pos.x() >= 62)
+            continue;
+        date += t.text;
+        EXPECT_LE(t.pos.x() + t.width, 58.0) << t.text.toStdString() << " runs past x 57";
+    }
+    EXPECT_EQ(date, QStringLiteral("12月30日"));
 }
