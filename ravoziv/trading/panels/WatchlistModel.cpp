@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kWatchColumns = 9;
 constexpr int64_t kWatchFlashMs = 320;
-const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), QT_TR_NOOP("Last"), QT_TR_NOOP("Chg"),
+const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last", QT_TR_NOOP("Chg"),
                                      QT_TR_NOOP("%Chg"),   QT_TR_NOOP("Open"), QT_TR_NOOP("High"),
                                      QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"), QT_TR_NOOP("Delta")};
 
@@ -332,6 +332,9 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
 QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kWatchColumns)
         return {};
+    // "Last" is the tape's word on every desk, in every language.
+    if (section == 1)
+        return QStringLiteral("Last");
     return tr_(kWatchHeaders[section]);
 }
 

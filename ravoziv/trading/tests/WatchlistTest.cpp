@@ -316,9 +316,9 @@ TEST_F(WatchlistWindowTest, TheProgramsListNameReadsInTheTradersLanguage) {
 
 } // namespace
 
-// Every watchlist head goes through the lookup, "Last" with the others; the positions table
-// beside it keeps its "Last" as it stands.
-TEST(WatchlistModel, EveryHeadTranslatesWhileThePositionsLastStays) {
+// "Last" is shown as it stands in every language, the other heads through the lookup; the same
+// holds for the positions table beside it.
+TEST(WatchlistModel, LastStaysAsItStandsWhileTheOtherHeadsTranslate) {
     testkit::Sandbox sandbox;
     i18n_testing::overrideTables({{QStringLiteral("de"),
                                    {{QStringLiteral("Last"), QStringLiteral("Letzter")},
@@ -327,7 +327,7 @@ TEST(WatchlistModel, EveryHeadTranslatesWhileThePositionsLastStays) {
     setCurrentLocale(QStringLiteral("de"));
     WatchlistModel watch;
     PositionsModel positions(nullptr);
-    EXPECT_EQ(watch.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Letzter"));
+    EXPECT_EQ(watch.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last"));
     EXPECT_EQ(watch.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kürzel"));
     EXPECT_EQ(positions.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Last"));
     EXPECT_EQ(positions.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Menge"));
