@@ -736,6 +736,18 @@ QString uiQuarter(int year, int quarter) {
     return tr_("Q%1 %2").arg(q, y);
 }
 
+QString uiQuarterShown(const QString& label) {
+    static const QRegularExpression quarterFirst(QStringLiteral("^Q([1-4]) (\\d{4})$"));
+    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})-Q([1-4])$"));
+    if (currentLocale() == QLatin1String("en"))
+        return label;
+    if (const QRegularExpressionMatch m = quarterFirst.match(label); m.hasMatch())
+        return uiQuarter(m.captured(2).toInt(), m.captured(1).toInt());
+    if (const QRegularExpressionMatch m = yearFirst.match(label); m.hasMatch())
+        return uiQuarter(m.captured(1).toInt(), m.captured(2).toInt());
+    return label;
+}
+
 QString uiFiscalYear(int year) { return tr_("FY%1").arg(QString::number(year)); }
 
 QString uiDayName(int weekday) {

@@ -75,6 +75,10 @@ QString uiDayName(int weekday);
 // The figures stay ASCII digits. A quarter outside 1-4 is written as English gives it.
 QString uiQuarter(int year, int quarter);
 QString uiFiscalYear(int year);
+// A quarter label a service sent ("Q3 2025" or "2025-Q3") through the quarter form. English
+// reads the label as the service wrote it; any other label ("Q3 25", "TTM") is data and stays
+// as sent.
+QString uiQuarterShown(const QString& label);
 bool splitBracketed(const QString& text, QString* inner = nullptr);
 void startStartupSampler();
 

@@ -446,6 +446,26 @@ TEST(PeriodNames, QuartersAndFiscalYearsReadInTheTradersLanguage) {
     }
 }
 
+// A quarter label a service sent reads in the quarter form of the language when it is one of the
+// two forms services write; English and any other label stay as sent.
+TEST(PeriodNames, AServicesQuarterLabelReadsInTheTradersLanguage) {
+    TranslationScope scope;
+    const struct {
+        const char* code;
+        const char* label;
+        const char* shown;
+    } cases[] = {
+        {"ja", "Q2 2026", "2026年第2四半期"}, {"ja", "2025-Q4", "2025年第4四半期"}, {"fr", "Q3 2025", "T3 2025"},
+        {"ar", "Q1 2026", "الربع 1 2026"},    {"en", "Q4 2025", "Q4 2025"},        {"en", "2025-Q4", "2025-Q4"},
+        {"ja", "Q5 2026", "Q5 2026"},         {"ja", "Q2 26", "Q2 26"},            {"ja", "H1 2026", "H1 2026"},
+        {"ja", "2026-Q0", "2026-Q0"},         {"ja", "", ""},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(uiQuarterShown(QString::fromLatin1(c.label)), QString::fromUtf8(c.shown)) << c.code << " " << c.label;
+    }
+}
+
 TEST(Bracketed, Split) {
     QString inner = QStringLiteral("untouched");
     EXPECT_FALSE(splitBracketed(QStringLiteral("[  ]"), &inner));

@@ -158,7 +158,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
         Cluster holders{tr_("HOLDERS \u00b7 %1/%2 \u00b7 %3")
                             .arg(shown)
                             .arg(d.institutionsCount >= 1 ? d.institutionsCount : int(d.holders.size()))
-                            .arg(filings::quarterShown(d.quarter)),
+                            .arg(uiQuarterShown(d.quarter)),
                         kLong,
                         38,
                         {}};

@@ -42,18 +42,6 @@ QString filingKindShown(bool isNew) {
 
 QString dateTail(const QString& date) { return date.size() >= 10 ? date.right(5) : date; }
 
-QString quarterShown(const QString& label) {
-    static const QRegularExpression quarterFirst(QStringLiteral("^Q([1-4]) (\\d{4})$"));
-    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})-Q([1-4])$"));
-    if (currentLocale() == QLatin1String("en"))
-        return label;
-    if (const QRegularExpressionMatch m = quarterFirst.match(label); m.hasMatch())
-        return uiQuarter(m.captured(2).toInt(), m.captured(1).toInt());
-    if (const QRegularExpressionMatch m = yearFirst.match(label); m.hasMatch())
-        return uiQuarter(m.captured(1).toInt(), m.captured(2).toInt());
-    return label;
-}
-
 QString fiscalYearShown(const QString& label) {
     static const QRegularExpression form(QStringLiteral("^(?:FY ?)?(\\d{4})$"));
     if (currentLocale() == QLatin1String("en"))

@@ -33,10 +33,9 @@ QString filingKindShown(bool isNew);
 QString dateTail(const QString& date);
 
 // A period label the service writes in its English form, as the trader's language writes it:
-// "Q3 2025" (or "2025-Q3") through the quarter form, "FY2025", "FY 2025" or a bare "2025" through the fiscal-year
-// form. English reads the label as the service wrote it, and any other label ("Q3 25", "TTM") is
-// data and stays as sent; the label kept for logic stays the service's.
-QString quarterShown(const QString& label);
+// "FY2025", "FY 2025" or a bare "2025" through the fiscal-year form (a quarter label reads
+// through uiQuarterShown). English reads the label as the service wrote it, and any other label
+// ("TTM") is data and stays as sent; the label kept for logic stays the service's.
 QString fiscalYearShown(const QString& label);
 
 } // namespace quorvane::filings

@@ -254,7 +254,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     // to its column rather than run into the next quarter's head.
     for (int k = 0; k < N; ++k)
         dense::fittedCaption(p, periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter,
-                             filings::quarterShown(m_periods.at(N - 1 - k)), 0.6);
+                             uiQuarterShown(m_periods.at(N - 1 - k)), 0.6);
     p.drawText(yoyCell(H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("YoY"));
     p.drawText(span(210 + N * colW, H + 2, 279 + N * colW, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("trend"));
 

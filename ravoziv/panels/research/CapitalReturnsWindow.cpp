@@ -161,7 +161,7 @@ void CapitalReturnsWindow::paintSection(QPainter& p, int x, int y, int cw, int h
         dense::dataBar(p, row.adjusted(0, 2, 0, -2), (pt.val - lo) / range, colour);
         p.setFont(periodFont);
         p.setPen(kTextMuted);
-        p.drawText(row.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, research::quarterShown(pt.period));
+        p.drawText(row.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, uiQuarterShown(pt.period));
         p.setFont(valueFont);
         p.setPen(colour);
         p.drawText(row.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,

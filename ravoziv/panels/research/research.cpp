@@ -74,16 +74,4 @@ QString quarterLabel(const QString& text) {
     return QStringLiteral("%1-Q%2").arg(text.left(4)).arg((month + 2) / 3);
 }
 
-QString quarterShown(const QString& period) {
-    // "Q<n> <year>": the quarter first, one blank, four digits.
-    if (period.size() != 7 || period.at(0) != QLatin1Char('Q') || period.at(2) != QLatin1Char(' '))
-        return period;
-    bool yearOk = false;
-    const int quarter = period.at(1).digitValue();
-    const int year = period.mid(3).toInt(&yearOk, 10);
-    if (!yearOk || quarter < 1 || quarter > 4 || year < 1900 || year > 2999)
-        return period;
-    return uiQuarter(year, quarter);
-}
-
 } // namespace quorvane::research

@@ -27,8 +27,5 @@ int64_t utcMidnightMs(const QDate& date);
 QString managerKindLabel(const QString& kind);
 // A period-end date of a quarter end ("2024-09-30") as "2024-Q3"; any other text unchanged.
 QString quarterLabel(const QString& text);
-// A fiscal quarter as a service names it ("Q3 2025") as the trader's language writes it; any
-// other text as it came (a 13F period "2025-Q3" is a filing code, kept as the filings write it).
-QString quarterShown(const QString& period);
 
 } // namespace quorvane::research

@@ -93,32 +93,6 @@ TEST_F(ResearchPanelWords, TheFirmsRatingWordsReadInTheTradersLanguage) {
     }
 }
 
-// The fiscal quarters the service names "Q2 2026" read as the trader's language writes a quarter;
-// a 13F period code ("2025-Q4") and any other period stay as sent.
-TEST_F(ResearchPanelWords, QuartersReadAsTheTradersLanguageWritesThem) {
-    const struct {
-        const char* code;
-        const char* period;
-        const char* shown;
-    } cases[] = {
-        {"ja", "Q2 2026", "2026年第2四半期"},
-        {"ja", "2025-Q4", "2025-Q4"},
-        {"fr", "Q3 2025", "T3 2025"},
-        {"ar", "Q1 2026", "الربع 1 2026"},
-        {"en", "Q4 2025", "Q4 2025"},
-        {"ja", "Q5 2026", "Q5 2026"},
-        {"ja", "Q2 26", "Q2 26"},
-        {"ja", "H1 2026", "H1 2026"},
-        {"ja", "2026-Q0", "2026-Q0"},
-        {"ja", "", ""},
-    };
-    for (const auto& c : cases) {
-        setCurrentLocale(QString::fromLatin1(c.code));
-        EXPECT_EQ(research::quarterShown(QString::fromLatin1(c.period)), QString::fromUtf8(c.shown))
-            << c.code << " " << c.period;
-    }
-}
-
 // Painted: the capital-returns rows of the stand-in's quarters carry no English quarter.
 TEST_F(ResearchPanelWords, TheCapitalReturnsQuartersArePaintedInTheTradersLanguage) {
     const struct {
