@@ -44,6 +44,8 @@ QString placeShown(const QString& value) {
 // The security type as the trader reads it: the kinds the service names ("Common Stock") in the
 // trader's language; a type without a row stays as sent.
 QString typeShown(const QString& type) { return trServiceSentence(type); }
+// The sector the service names reads by its row, as the symbol profile shows it.
+QString sectorShown(const QString& sector) { return trServiceSentence(sector); }
 
 } // namespace security_master_panel
 
@@ -116,7 +118,7 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
         fields = {{QStringLiteral("TYPE"), security_master_panel::typeShown(m_id.securityType.trimmed()), QColor()},
                   {QStringLiteral("EXCH"), m_id.exchange.trimmed(), QColor()},
                   {QStringLiteral("SIC"), m_id.sic.trimmed(), QColor()},
-                  {QStringLiteral("SECTOR"), m_id.sector.trimmed(), QColor()}};
+                  {QStringLiteral("SECTOR"), security_master_panel::sectorShown(m_id.sector.trimmed()), QColor()}};
     const int G = dense::securityHeader(p, w, QStringLiteral("SECURITY MASTER"), sym, fields, status.text,
                                         status.colour, QStringLiteral("view.panel.securityMaster"));
     if (!m_hasData) {
@@ -158,7 +160,8 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     banner(QStringLiteral("IDENTITY"));
     row(QStringLiteral("Sector"),
-        m_id.sic.isEmpty() ? m_id.sector : QStringLiteral("%1 / %2").arg(m_id.sector, m_id.sic));
+        m_id.sic.isEmpty() ? security_master_panel::sectorShown(m_id.sector)
+                           : QStringLiteral("%1 / %2").arg(security_master_panel::sectorShown(m_id.sector), m_id.sic));
     row(QStringLiteral("Exchange"), m_id.exchange);
     row(QStringLiteral("Type"), security_master_panel::typeShown(m_id.securityType));
     banner(QStringLiteral("IDENTIFIERS"));

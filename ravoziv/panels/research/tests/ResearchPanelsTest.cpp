@@ -312,6 +312,10 @@ TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
         {"ar", "security_type", nullptr, "سهم عادي", "Common Stock"},
         {"de", "security_type", nullptr, "Stammaktie", "Common Stock"},
         {"ja", "security_type", "Unit Investment Trust", "Unit Investment Trust", nullptr},
+        // So does the sector, as the symbol profile names it.
+        {"ja", "sector", "Technology", "テクノロジー", "Technology"},
+        {"ar", "sector", "Technology", "التكنولوجيا", "Technology"},
+        {"ja", "sector", "Shell Companies", "Shell Companies", nullptr},
     };
     const QJsonObject standin = QJsonDocument::fromJson(standin::securityMasterJson({1, kNowMs})).object();
     ASSERT_TRUE(standin.value("incorporated").toString().startsWith("Delaware, "));
