@@ -278,7 +278,9 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextPrimary);
     p.drawText(filings::span(14, y0 + 12, w - 15, y0 + 29), Qt::AlignLeft | Qt::AlignVCenter, m_name);
     QStringList classes;
-    for (const QString& part : {m_sector, m_industry, m_exchange})
+    // The sector reads by its row, as the symbol profile and the security master name it; the
+    // industry is the filer's SIC wording and stays as filed.
+    for (const QString& part : {trServiceSentence(m_sector), m_industry, m_exchange})
         if (!part.isEmpty())
             classes << part;
     QFont classFont = p.font();

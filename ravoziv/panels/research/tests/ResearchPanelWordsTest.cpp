@@ -113,6 +113,27 @@ TEST_F(ResearchPanelWords, TheCapitalReturnsQuartersArePaintedInTheTradersLangua
     }
 }
 
+// The company's sector under its name reads in the trader's language; the industry stays as filed.
+TEST_F(ResearchPanelWords, TheFundamentalsSectorReadsInTheTradersLanguage) {
+    const struct {
+        const char* code;
+        const char* reads;
+    } cases[] = {{"ja", "テクノロジー"}, {"ar", "التكنولوجيا"}};
+    const QByteArray standin = standin::fundamentalsJson({1, kNowMs});
+    ASSERT_TRUE(standin.contains("\"Technology\""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        FundamentalsWindow panel(nullptr);
+        panel.setSymbol(QStringLiteral("AAPL"));
+        panel.resize(900, 600);
+        panel.onFetched(standin);
+        const auto texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.reads))) << shown(texts);
+        EXPECT_FALSE(texts.says(QStringLiteral("Technology"))) << shown(texts);
+    }
+}
+
 // The not-reporting strip reads in the trader's language: the reasons the service words the usual
 // way and "last book"; the manager's name and the 13F period stay as filed.
 TEST_F(ResearchPanelWords, TheNotReportingNoteReadsInTheTradersLanguage) {
