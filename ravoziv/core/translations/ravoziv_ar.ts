@@ -41353,6 +41353,21 @@ covers listed companies — equities only</source>
         <comment>Into the wall (journal context tag)</comment>
         <translation>نحو الجدار</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>أذون</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>سندات متوسطة</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>سندات طويلة</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -35542,6 +35542,21 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>Into the wall (journal context tag)</comment>
         <translation>In die Wand</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>T-Bills</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>T-Notes</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>T-Bonds</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

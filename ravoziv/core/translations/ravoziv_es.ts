@@ -35477,6 +35477,21 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>Into the wall (journal context tag)</comment>
         <translation>Contra el muro</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>Letras</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>Bonos</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

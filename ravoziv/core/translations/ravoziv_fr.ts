@@ -36169,6 +36169,21 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>Into the wall (journal context tag)</comment>
         <translation>Dans le mur</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>Bons</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>T-Notes</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>T-Bonds</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

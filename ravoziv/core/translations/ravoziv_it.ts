@@ -35637,6 +35637,21 @@ copre società quotate — solo azioni</translation>
         <comment>Into the wall (journal context tag)</comment>
         <translation>Contro il muro</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>T-Bill</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>T-Note</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>T-Bond</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34827,6 +34827,21 @@ covers listed companies — equities only</source>
         <comment>Into the wall (journal context tag)</comment>
         <translation>壁に突っ込み</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>短期債</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>中期債</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>長期債</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

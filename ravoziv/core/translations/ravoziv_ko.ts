@@ -34675,6 +34675,21 @@ covers listed companies — equities only</source>
         <comment>Into the wall (journal context tag)</comment>
         <translation>벽으로 진입</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>단기채</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>중기채</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>장기채</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -36169,6 +36169,21 @@ cobre empresas listadas — apenas ações</translation>
         <comment>Into the wall (journal context tag)</comment>
         <translation>Contra o muro</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>Letras</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>Títulos longos</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34679,6 +34679,21 @@ covers listed companies — equities only</source>
         <comment>Into the wall (journal context tag)</comment>
         <translation>撞墙</translation>
     </message>
+    <message>
+        <source>Bills</source>
+        <comment>Bills (Treasury bills)</comment>
+        <translation>国库券</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <comment>Notes (Treasury notes)</comment>
+        <translation>中期国债</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <comment>Bonds (Treasury bonds)</comment>
+        <translation>长期国债</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -33,6 +33,24 @@ DebtCompositionWindow::DebtCompositionWindow(EngineHandle* engine, QWidget* pare
     setMinimumSize(360, 300);
 }
 
+QString DebtCompositionWindow::shownClass(const QString& label) {
+    // "Notes" alone is a trader's jotted notes, "Bonds" any bonds: each class has its own sense.
+    static const struct {
+        const char* label;
+        const char* senseKey;
+    } kClasses[] = {
+        {"Bills", "Bills (Treasury bills)"},
+        {"Notes", "Notes (Treasury notes)"},
+        {"Bonds", "Bonds (Treasury bonds)"},
+        {"TIPS", "TIPS (inflation-protected Treasury)"},
+        {"FRN", "FRN (Treasury floating-rate note)"},
+    };
+    for (const auto& c : kClasses)
+        if (label == QLatin1String(c.label))
+            return trSense(label, QString::fromLatin1(c.senseKey));
+    return label;
+}
+
 QColor DebtCompositionWindow::classColor(const QString& label) {
     if (label == QLatin1String("Bills"))
         return QColor(0xff, 0x6b, 0x35);
@@ -132,7 +150,8 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
             if (w >= 27) {
                 p.setFont(pointFont(7, QFont::Bold));
                 p.setPen(kBgCard);
-                p.drawText(r, Qt::AlignCenter, c.label);
+                p.drawText(r, Qt::AlignCenter,
+                           p.fontMetrics().elidedText(shownClass(c.label), Qt::ElideRight, r.width() - 2));
             }
             x += segment;
         }
@@ -147,7 +166,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         p.fillRect(span(14, r + 6, 20, r + 12), colour);
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(span(26, r, 95, r + 17), Qt::AlignLeft | Qt::AlignVCenter, c.label);
+        p.drawText(span(26, r, 95, r + 17), Qt::AlignLeft | Qt::AlignVCenter, shownClass(c.label));
         p.drawText(span(96, r, 165, r + 17), Qt::AlignRight | Qt::AlignVCenter, billions(c.total));
         dense::dataBar(p, span(174, r + 3, W - 13, r + 14), c.share / 100.0, colour);
         p.setFont(pointFont(8.5, QFont::Bold));

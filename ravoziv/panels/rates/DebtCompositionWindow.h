@@ -25,6 +25,9 @@ public:
 
     // Bills, Notes, Bonds, TIPS and FRN have their own colour (exact label); others are muted.
     static QColor classColor(const QString& label);
+    // A class of marketable debt as the trader's language names it; the label the service sent
+    // stays the key of its colour.
+    static QString shownClass(const QString& label);
 
     double total() const { return m_total; }
     bool billSharePresent() const { return m_billSharePresent; }

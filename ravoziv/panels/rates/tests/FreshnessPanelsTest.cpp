@@ -10,6 +10,7 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "core/Translation.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
@@ -203,6 +204,40 @@ TEST_F(FreshnessPanels, DebtMixColoursAndTexts) {
         DebtCompositionWindow panel(nullptr);
         panel.onFetched(doc(QJsonObject{{"total_b", 36000}, {"data_state", state}}));
         EXPECT_EQ(panel.statusText(), "NO DATA") << state;
+    }
+}
+
+// The classes of marketable debt read as the trader's language names Treasury bills, notes and
+// bonds, in the bar and the table: never the plain "Notes" row (a trader's jotted notes), and
+// the colour still follows the service's label.
+TEST_F(FreshnessPanels, DebtClassesReadAsTreasurySecuritiesInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* notes;
+        const char* bonds;
+    } cases[] = {{"ja", "中期債", "長期債"}, {"de", "T-Notes", "T-Bonds"}, {"ar", "سندات متوسطة", "سندات طويلة"},
+                 {"en", "Notes", "Bonds"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        DebtCompositionWindow panel(nullptr);
+        panel.resize(480, 420);
+        panel.onFetched(doc(QJsonObject{{"total_b", 36000},
+                                        {"classes", QJsonArray{QJsonObject{{"label", "Notes"}, {"share_pct", 50}},
+                                                               QJsonObject{{"label", "Bonds"}, {"share_pct", 20}},
+                                                               QJsonObject{{"label", "Other"}, {"share_pct", 5}}}},
+                                        {"data_state", "live"}}));
+        const RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.notes))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.bonds))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Other"))) << "a class without a sense stays as sent";
+        if (QByteArray(c.locale) != "en") {
+            EXPECT_FALSE(texts.contains(QStringLiteral("Notes"))) << texts.all().join('|').toStdString();
+        }
+        EXPECT_EQ(panel.classes().value(0).label, QStringLiteral("Notes"));
     }
 }
 
