@@ -140,7 +140,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             const int c = counts.value(tag.id);
             QString text = shownTagName(tag.name).replace(QLatin1Char('&'), QStringLiteral("&&"));
             if (c > 0 && c < n)
-                text += QStringLiteral("   (%1 of %2)").arg(c).arg(n);
+                text += QStringLiteral("   (%1)").arg(tr_("%1 of %2").arg(c).arg(n));
             QAction* a = tagMenu->addAction(text);
             a->setCheckable(true);
             a->setChecked(c == n);

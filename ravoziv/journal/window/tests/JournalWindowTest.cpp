@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Translation.h"
+
 #include <cmath>
 #include <memory>
 
@@ -362,6 +364,35 @@ TEST(JournalWindow, ANoteTypedThenAnotherTradeSelectedStaysOnTheFirst) {
     // Loading a trade writes nothing.
     ASSERT_TRUE(ww.window->selectTradeForTest(ids[0]));
     EXPECT_FALSE(ww.window->noteTimer()->isActive());
+}
+
+// A tag carried by part of the selection says how many of it, in the trader's language.
+TEST(JournalWindow, TheContextMenusPartCountReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    WindowWorld ww;
+    for (int i = 0; i < 3; ++i)
+        trip(ww.w, "ES", kBase + i * kDay, 100, 101);
+    TradeStore& store = *ww.w.store;
+    const int a = store.createTag(QStringLiteral("Bravo"), JournalTag::Setup, 0, 1);
+    ASSERT_GT(a, 0);
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_EQ(store.applyTagsToTrades({ids[0]}, {a}, {}), 1);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.blotterView()->selectAll();
+    for (const auto& [code, part] : {std::pair{"de", "(1 von 3)"}, std::pair{"fr", "(1 sur 3)"}, std::pair{"ja", "(1 / 3)"}}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        std::unique_ptr<QMenu> menu(win.buildContextMenu(0));
+        ASSERT_TRUE(menu);
+        QAction* bravo = nullptr;
+        for (QAction* x : menu->actions().first()->menu()->actions())
+            if (x->text().startsWith(QStringLiteral("Bravo")))
+                bravo = x;
+        ASSERT_NE(bravo, nullptr) << code;
+        EXPECT_EQ(bravo->text(), QStringLiteral("Bravo   ") + QString::fromUtf8(part)) << code;
+    }
 }
 
 TEST(JournalWindow, TheContextMenuTagsTheSelectionAllOrNothing) {
