@@ -8,6 +8,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -89,7 +90,7 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
         const QColor kind = kindColour(e.kind);
         wire::cell(p, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
         wire::cell(p, wire::box(W - 70, y, W - 19, y + 18),
-                   e.days == 0 ? QStringLiteral("today") : QStringLiteral("%1d").arg(e.days), kTextMuted, regular,
+                   e.days == 0 ? QStringLiteral("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular,
                    Qt::AlignRight);
     }
     p.setFont(base);

@@ -254,6 +254,37 @@ TEST_F(ScannerPanelRulesTest, ExpirationRows) {
     EXPECT_EQ(events->at(2).days, -15);
 }
 
+// The days to an expiration count in the trader's unit, as the vol surface's expiry heads do.
+TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {{"ja", "107日"}, {"de", "107T"}, {"zh", "107天"}, {"en", "107d"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        OpexWindow panel(nullptr);
+        panel.resize(520, 320);
+        QMetaObject::invokeMethod(&panel, "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, QByteArray(R"({"events":[{"date":"2027-04-16","label":"Monthly",)"
+                                                               R"("kind":"monthly","days":107}]})")));
+        ASSERT_EQ(panel.rowCount(), 1);
+        testing_support::TextRecorder recorder(panel.width(), panel.height());
+        {
+            QPainter p(&recorder);
+            panel.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
+        if (QByteArray(c.locale) != "en") {
+            EXPECT_FALSE(texts.says(QStringLiteral("107d"))) << texts.all().join('|').toStdString();
+        }
+    }
+}
+
 TEST_F(ScannerPanelRulesTest, PennyAsOfTimeIsRangeCheckedBeforeItBecomesAnInteger) {
     struct Case {
         QJsonValue value;
