@@ -39420,6 +39420,22 @@ covers listed companies — equities only</source>
         <source>RAN %1h AGO</source>
         <translation>شُغّل قبل %1 س</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>فك الارتباط</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>انحراف</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>مرتبط</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · الأقصى %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

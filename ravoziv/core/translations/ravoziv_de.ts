@@ -33604,6 +33604,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>RAN %1h AGO</source>
         <translation>VOR %1 STD. GELAUFEN</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>ENTKOPPELT</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>DRIFTEND</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>GEKOPPELT</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · max. %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

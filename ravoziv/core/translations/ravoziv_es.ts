@@ -33544,6 +33544,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>RAN %1h AGO</source>
         <translation>EJECUTADO HACE %1 h</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>DESANCLADO</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>A LA DERIVA</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>ANCLADO</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · máx. %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

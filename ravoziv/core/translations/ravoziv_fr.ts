@@ -34236,6 +34236,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>RAN %1h AGO</source>
         <translation>EXÉCUTÉ IL Y A %1 h</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>DÉCROCHÉ</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>EN DÉRIVE</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>ARRIMÉ</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · max %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33704,6 +33704,22 @@ copre società quotate — solo azioni</translation>
         <source>RAN %1h AGO</source>
         <translation>ESEGUITO %1 h FA</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>SGANCIATO</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>IN DERIVA</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>AGGANCIATO</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · max %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32894,6 +32894,22 @@ covers listed companies — equities only</source>
         <source>RAN %1h AGO</source>
         <translation>%1時間前に実行</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>ペッグ外れ</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>乖離拡大</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>ペッグ維持</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · 最大 %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32742,6 +32742,22 @@ covers listed companies — equities only</source>
         <source>RAN %1h AGO</source>
         <translation>%1시간 전 실행</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>페그 이탈</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>이탈 조짐</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>페그 유지</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · 최대 %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34236,6 +34236,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>RAN %1h AGO</source>
         <translation>EXECUTADO HÁ %1 h</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>DESANCORADO</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>À DERIVA</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>ANCORADO</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · máx. %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32746,6 +32746,22 @@ covers listed companies — equities only</source>
         <source>RAN %1h AGO</source>
         <translation>%1小时前运行</translation>
     </message>
+    <message>
+        <source>DE-PEGGED</source>
+        <translation>脱钩</translation>
+    </message>
+    <message>
+        <source>DRIFTING</source>
+        <translation>偏离</translation>
+    </message>
+    <message>
+        <source>PEGGED</source>
+        <translation>挂钩稳定</translation>
+    </message>
+    <message>
+        <source>%1 · max %2 · %3</source>
+        <translation>%1 · 最大 %2 · %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

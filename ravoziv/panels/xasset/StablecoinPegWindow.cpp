@@ -185,8 +185,10 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(deviationColour(m_maxDevBps));
         p.drawText(
             band(half, 2 * half - 13, H - 22, H - 5), Qt::AlignRight | Qt::AlignVCenter,
-            QStringLiteral("%1 \u00b7 max %2 \u00b7 %3")
-                .arg(m_regime, numtext::asprintf("%.1f bps", m_maxDevBps), numtext::asprintf("$%.0fB", m_totalMcapB)));
+            // The regime stays the English word the window keeps; the line reads it by its row.
+            tr_("%1 \u00b7 max %2 \u00b7 %3")
+                .arg(tr_(m_regime), numtext::asprintf("%.1f bps", m_maxDevBps),
+                     numtext::asprintf("$%.0fB", m_totalMcapB)));
     }
 }
 

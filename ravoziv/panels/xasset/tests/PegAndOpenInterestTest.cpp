@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "OutsidePanelTestKit.h"
 #include "StandinOutsideSources.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "selftest/FixedClock.h"
@@ -75,6 +77,31 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     for (const RegimeCase& c : {RegimeCase{14.9, "PEGGED"}, RegimeCase{15, "DRIFTING"}, RegimeCase{49.99, "DRIFTING"},
                                 RegimeCase{50, "DE-PEGGED"}, RegimeCase{200, "CRISIS"}})
         EXPECT_EQ(StablecoinPegWindow::regimeFor(c.d), QLatin1String(c.regime)) << c.d;
+}
+
+// The regime line reads in the trader's language while the window keeps the English regime.
+TEST_F(PegAndOiTest, TheRegimeLineReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        std::vector<const char*> said; // a right-to-left line is recorded run by run
+    } cases[] = {{"ja", {"ペッグ外れ \u00b7 最大 52.0 bps \u00b7 $5B"}},
+                 {"de", {"ENTKOPPELT \u00b7 max. 52.0 bps \u00b7 $5B"}},
+                 {"ar", {"فك الارتباط \u00b7 الأقصى ", "52.0"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        StablecoinPegWindow peg(nullptr);
+        peg.resize(760, 420);
+        peg.onFetched(QStringLiteral("PEG"), R"([{"symbol":"dai","name":"Dai","current_price":0.9948,"market_cap":5000000000}])");
+        EXPECT_EQ(peg.regime(), QStringLiteral("DE-PEGGED"));
+        const auto texts = paneltest::recordedTexts(&peg);
+        for (const char* said : c.said)
+            EXPECT_TRUE(texts.says(QString::fromUtf8(said))) << said << " in " << texts.all().join('|').toStdString();
+        EXPECT_FALSE(texts.says(QStringLiteral("DE-PEGGED"))) << texts.all().join('|').toStdString();
+    }
 }
 
 TEST_F(PegAndOiTest, AReplyThatIsNotTheMarketsListKeepsTheRowsButNotAsFresh) {
