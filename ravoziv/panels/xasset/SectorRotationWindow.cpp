@@ -240,7 +240,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(kTextPrimary);
             p.drawText(
                 QRect(QPoint(26, y), QPoint(N + 7, y + 20)), Qt::AlignLeft | Qt::AlignVCenter,
-                bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->ticker, r->name), Qt::ElideRight, N - 20));
+                bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->ticker, trServiceSentence(r->name)), Qt::ElideRight, N - 20));
             const double sweepX = 10.0 + double(W - 20) * sweep;
             const auto v = values(*r);
             for (int k = 0; k < 6; ++k) {

@@ -118,6 +118,27 @@ TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
     EXPECT_EQ(panel.displayOrder(), QStringList({"XLE", "XLF", "XLK", "XLU", "XLP"}));
 }
 
+// The sectors the service names read in the trader's language beside their tickers.
+TEST_F(SectorRotation, TheSectorsReadInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {{"ja", "XLK  テクノロジー"}, {"de", "XLK  Technologie"}, {"ko", "XLK  기술"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        SectorRotationWindow panel(nullptr);
+        panel.resize(960, 480);
+        panel.onFetched(standin::sectorRotationJson({3, kSectorNowMs}));
+        panel.pinTraceForTest(1.0);
+        EXPECT_TRUE(paints(&panel, QString::fromUtf8(c.shown))) << paintedTexts(&panel).join('|').toStdString();
+        EXPECT_FALSE(paints(&panel, QStringLiteral("XLK  Technology")));
+    }
+}
+
 TEST_F(SectorRotation, PinnedPhasesGiveThreePictures) {
     if (trace::captureMode())
         GTEST_SKIP() << "a capture run paints the finished table at every phase";
