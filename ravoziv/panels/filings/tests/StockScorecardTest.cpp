@@ -10,6 +10,7 @@
 #include "FilingsTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/StockScorecardWindow.h"
 
 using namespace quorvane;

@@ -17,6 +17,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "panels/scanners/wire.h"

@@ -8,7 +8,9 @@
 #include "trading/sessions/IbkrSession.h"
 #include "trading/sessions/TastytradeSession.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
