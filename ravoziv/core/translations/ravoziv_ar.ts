@@ -39436,6 +39436,10 @@ covers listed companies — equities only</source>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · الأقصى %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>الهدف %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33620,6 +33620,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · max. %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>%1-ZIEL</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33560,6 +33560,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · máx. %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>OBJETIVO %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34252,6 +34252,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · max %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>CIBLE %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

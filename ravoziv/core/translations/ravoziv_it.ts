@@ -33720,6 +33720,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · max %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>OBIETTIVO %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32758,6 +32758,10 @@ covers listed companies — equities only</source>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · 최대 %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>목표 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

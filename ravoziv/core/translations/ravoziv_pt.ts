@@ -34252,6 +34252,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · máx. %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>META %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

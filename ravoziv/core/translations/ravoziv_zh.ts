@@ -32762,6 +32762,10 @@ covers listed companies — equities only</source>
         <source>%1 · max %2 · %3</source>
         <translation>%1 · 最大 %2 · %3</translation>
     </message>
+    <message>
+        <source>%1 TARGET</source>
+        <translation>目标 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -241,7 +241,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kAccent);
         p.drawText(QRectF(48, yT - 15, 120, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                   numtext::asprintf("%.0f%%", m_target) + QStringLiteral(" TARGET"));
+                   tr_("%1 TARGET").arg(numtext::asprintf("%.0f%%", m_target)));
     }
 
     for (qsizetype i = 0; i < n; ++i) {

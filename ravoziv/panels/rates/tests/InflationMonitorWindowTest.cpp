@@ -8,6 +8,7 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "core/Translation.h"
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
@@ -185,6 +186,27 @@ TEST_F(InflationMonitor, ValueChipsStackAndLiftAboveTheBottom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<double>(c.heights.begin(), c.heights.end())));
         EXPECT_EQ(InflationMonitorWindow::chipCentres(c.heights, c.bottom), c.centres);
+    }
+}
+
+// The target line's caption reads in the trader's language.
+TEST_F(InflationMonitor, TheTargetLineReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* caption;
+    } cases[] = {{"ja", "目標 2%"}, {"de", "2%-ZIEL"}, {"fr", "CIBLE 2%"}, {"en", "2% TARGET"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        InflationMonitorWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(doc(QJsonObject{{"series", QJsonArray{series("CPI", {2.2, 2.3, 2.3})}}}));
+        panel.pinTraceForTest(1.0);
+        const testing_support::RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.caption))) << texts.all().join('|').toStdString();
     }
 }
 
