@@ -23,6 +23,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -360,10 +361,8 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
         for (int c = 0; c < 7; ++c) {
             // A word can be longer in the trader's language than its column ("HEDGE / AKTIEN
             // SHORT"): a smaller size first, then cut at the right, never clipped at both ends.
-            QFont f = cells[c].bold ? bold : normal;
             const int room = kColumns[c].width - 6;
-            while (QFontMetrics(f).horizontalAdvance(cells[c].text) > room && f.pointSizeF() - 0.5 >= 7.5)
-                f.setPointSizeF(f.pointSizeF() - 0.5);
+            const QFont f = dense::fittedFont(cells[c].bold ? bold : normal, cells[c].text, room, 7.5);
             p.setFont(f);
             p.setPen(cells[c].colour);
             p.drawText(QRect(QPoint(cx, top), QPoint(cx + kColumns[c].width - 1, top + 27)), int(Qt::AlignCenter),

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -74,6 +75,9 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
 // smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
 // box or loses its first letters to the clip.
 void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
+// The largest font, from the given size down to minPoint in half points, in which the text
+// fits the width: a date or a word can be wider in another language than the column it has.
+QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint = 7.0);
 void applyParamStrip(QWidget* widget);
 
 // Surfaces with a literal colour in the dark theme.

@@ -480,6 +480,13 @@ void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     p.setFont(font);
 }
 
+QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint) {
+    QFont f = font;
+    while (QFontMetrics(f).horizontalAdvance(text) > width && f.pointSizeF() - 0.5 >= minPoint)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+
 void applyParamStrip(QWidget* widget) {
     if (!widget)
         return;

@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -94,7 +95,7 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         if (!r.action.isEmpty()) {
             const QString action = wire::shownServiceWord(r.action, kCorpActionWords);
             wire::cell(p, wire::box(120, top, 193, bottom), action, corpActionColour(r.kind),
-                       wire::fittedFont(bold, action, 74, 7.5), Qt::AlignLeft, 74);
+                       dense::fittedFont(bold, action, 74, 7.5), Qt::AlignLeft, 74);
         }
         wire::cell(p, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 214);
         addHit(band, r.symbol);

@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -90,7 +91,7 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         if (!r.date.isEmpty()) {
             // "12月30日" is wider than "Dec 30": the date keeps its column by a smaller size.
             const QString date = dateText(r.date);
-            wire::cell(p, wire::box(10, top, 57, bottom), date, kTextMuted, wire::fittedFont(regular, date, 48));
+            wire::cell(p, wire::box(10, top, 57, bottom), date, kTextMuted, dense::fittedFont(regular, date, 48));
         }
         if (r.ticker.isEmpty())
             wire::cell(p, wire::box(62, top, 117, bottom), wire::dash(), kTextMuted, regular);
@@ -98,7 +99,7 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
             wire::cell(p, wire::box(62, top, 117, bottom), r.ticker, kTextPrimary, bold);
         const QString event = wire::shownServiceWord(r.event, kIpoStages);
         wire::cell(p, wire::box(122, top, 209, bottom), event, ipoEventColour(r.kind),
-                   wire::fittedFont(bold, event, 88, 7.5), Qt::AlignLeft, 88);
+                   dense::fittedFont(bold, event, 88, 7.5), Qt::AlignLeft, 88);
         wire::cell(p, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 230);
         addHit(band, r.ticker);
     }

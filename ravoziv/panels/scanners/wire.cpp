@@ -89,13 +89,6 @@ QString shownServiceWord(const QString& sent, std::span<const SensedWord> words)
     return trServiceSentence(sent);
 }
 
-QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint) {
-    QFont f = font;
-    while (QFontMetrics(f).horizontalAdvance(text) > width && f.pointSizeF() - 0.5 >= minPoint)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    return f;
-}
-
 void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap) {
     p.setFont(font(baseFont(), pointSize, 400));
     p.setPen(kTextMuted);

@@ -77,9 +77,6 @@ struct SensedWord {
 };
 QString shownServiceWord(const QString& sent, std::span<const SensedWord> words);
 
-// The largest font, from the given size down to minPoint in half points, in which the text
-// fits the width: a date or a word can be wider in another language than the column it has.
-QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint = 7.0);
 
 // The filter bar of the scanner and calendar panels: a 28-pixel strip at the top of the panel
 // with "FILTER", the combo box of the items (translated) and a stretch; the rest of the panel is
