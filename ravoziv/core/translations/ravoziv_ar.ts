@@ -39440,6 +39440,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>الهدف %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 مقابل %2 · الميزانية العمومية %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

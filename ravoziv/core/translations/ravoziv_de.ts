@@ -33624,6 +33624,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 TARGET</source>
         <translation>%1-ZIEL</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 ggü. %2 · Bilanz %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

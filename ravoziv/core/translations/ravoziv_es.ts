@@ -33564,6 +33564,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 TARGET</source>
         <translation>OBJETIVO %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 vs %2 · balance %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

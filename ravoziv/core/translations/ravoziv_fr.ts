@@ -34256,6 +34256,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 TARGET</source>
         <translation>CIBLE %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 vs %2 · bilan %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

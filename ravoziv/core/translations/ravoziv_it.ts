@@ -33724,6 +33724,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 TARGET</source>
         <translation>OBIETTIVO %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 vs %2 · stato patrimoniale %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

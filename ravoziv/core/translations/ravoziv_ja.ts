@@ -32914,6 +32914,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>目標 %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 対 %2 · 貸借対照表 %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32762,6 +32762,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>목표 %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 대 %2 · 대차대조표 %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34256,6 +34256,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 TARGET</source>
         <translation>META %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 vs %2 · balanço %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32766,6 +32766,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>目标 %1</translation>
     </message>
+    <message>
+        <source>%1 vs %2 · balance sheet %3</source>
+        <translation>%1 对比 %2 · 资产负债表 %3</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

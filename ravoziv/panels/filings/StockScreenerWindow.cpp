@@ -125,10 +125,10 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
     m_matched = root->value(QLatin1String("matched")).toInt();
     m_universe = root->value(QLatin1String("universe")).toInt();
     const QJsonObject period = root->value(QLatin1String("period")).toObject();
-    m_period =
-        QStringLiteral("%1 vs %2 \u00b7 balance sheet %3")
-            .arg(period.value(QLatin1String("durations")).toString(), period.value(QLatin1String("prior")).toString(),
-                 period.value(QLatin1String("instants")).toString());
+    // The period codes are the filers' own (CY2025 TTM, CY2025Q4I); only the words around them are
+    // the trader's, so the line is composed where it is painted and follows a language switch.
+    m_period = {period.value(QLatin1String("durations")).toString(), period.value(QLatin1String("prior")).toString(),
+                period.value(QLatin1String("instants")).toString()};
     m_lastOkMs = fixedOrWallNowMs();
     m_error.clear();
     markContentDirty();
@@ -175,7 +175,8 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                // The verb agrees with the filers that match, the noun with all of them.
                trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
                        "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
-                   .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe), m_period));
+                   .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
+                        tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
     p.fillRect(span(10, H + 34, w - 11, H + 34), rule);

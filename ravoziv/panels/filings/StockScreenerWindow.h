@@ -77,7 +77,11 @@ private:
     bool m_descending = true;
     int m_matched = 0;
     int m_universe = 0;
-    QString m_period;
+    struct Period {
+        QString durations; // this year's span, e.g. "CY2025 TTM"
+        QString prior;     // the span it is compared with
+        QString instants;  // the balance-sheet date's code
+    } m_period;
     QRect m_chipRect;
     QList<QRect> m_columnRects;
     QList<QRect> m_rowRects;

@@ -10,6 +10,7 @@
 
 #include "FilingsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -160,3 +161,30 @@ TEST_F(StockScreener, CellsFormatByColumn) {
 }
 
 } // namespace
+
+// The period line keeps the filers' period codes and reads its own words in the trader's
+// language, and it follows a switch of language without a new reply.
+TEST_F(StockScreener, ThePeriodLineReadsInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    screener->onRows(R"({"rows":[{"ticker":"GRW","name":"Grower","revenue":1000000000}],"matched":1,"universe":320,
+        "period":{"durations":"CY2025 TTM","prior":"CY2024 TTM","instants":"CY2025Q4I"}})");
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {"ja", "CY2025 TTM \u5bfe CY2024 TTM \u00b7 \u8cb8\u501f\u5bfe\u7167\u8868 CY2025Q4I"},
+        {"de", "CY2025 TTM gg\u00fc. CY2024 TTM \u00b7 Bilanz CY2025Q4I"},
+        {"en", "CY2025 TTM vs CY2024 TTM \u00b7 balance sheet CY2025Q4I"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const auto texts = recordedTexts(screener.get());
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.line))) << texts.all().join('|').toStdString();
+        if (QLatin1String(c.code) != QLatin1String("en")) {
+            EXPECT_FALSE(texts.says(QStringLiteral("balance sheet"))) << texts.all().join('|').toStdString();
+        }
+    }
+}
