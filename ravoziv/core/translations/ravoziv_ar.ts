@@ -41392,6 +41392,11 @@ covers listed companies — equities only</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>سندات طويلة</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>التغير</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

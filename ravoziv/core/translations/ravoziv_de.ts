@@ -35581,6 +35581,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bonds</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>Kursbewegung</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

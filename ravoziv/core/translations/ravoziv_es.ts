@@ -35516,6 +35516,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>Bonos</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>variación</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

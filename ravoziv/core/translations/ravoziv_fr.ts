@@ -36208,6 +36208,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bonds</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>variation</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

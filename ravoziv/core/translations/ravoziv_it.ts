@@ -35676,6 +35676,11 @@ copre società quotate — solo azioni</translation>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bond</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>variazione</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34866,6 +34866,11 @@ covers listed companies — equities only</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>長期債</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>値動き</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

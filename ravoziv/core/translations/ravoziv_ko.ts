@@ -34714,6 +34714,11 @@ covers listed companies — equities only</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>장기채</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>등락률</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -36208,6 +36208,11 @@ cobre empresas listadas — apenas ações</translation>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>Títulos longos</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>variação</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34718,6 +34718,11 @@ covers listed companies — equities only</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>长期国债</translation>
     </message>
+    <message>
+        <source>move</source>
+        <comment>move (a board&apos;s sort order)</comment>
+        <translation>涨跌幅</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -32,6 +32,13 @@ const char* const kBoardShownText = "%1 · %2 of %3 shown · click a name to fol
 const char* const kSortedShownText = "%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to "
                                      "edit MY LIST · type to filter";
 
+// The service names its sort order by a word of its own ("move"); the trader reads it in his
+// language where that word has a row, and as sent otherwise.
+QString sortOrderShown(const QString& sortedBy) {
+    const QString shown = trProbe(sortedBy + QStringLiteral(" (a board's sort order)"));
+    return shown.isEmpty() ? sortedBy : shown;
+}
+
 // Inclusive corners, as the layout is written.
 QRect boardCorners(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
 
@@ -113,7 +120,7 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_exchangeStamp.isEmpty()) {
         QString line = tr_("exchange stamp %1").arg(m_exchangeStamp);
         if (!m_sortedBy.isEmpty())
-            line += QStringLiteral("  \u00b7  ") + tr_("by %1").arg(m_sortedBy);
+            line += QStringLiteral("  \u00b7  ") + tr_("by %1").arg(sortOrderShown(m_sortedBy));
         if (int(m_rows.size()) < m_total)
             line += QStringLiteral("  \u00b7  ") + trCount("top %1 of %2", "top %1 of %2", qint64(m_rows.size())).arg(m_rows.size()).arg(m_total);
         const int s = lastTabRight >= 0 ? lastTabRight + 14 : 16;
@@ -340,7 +347,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
     QString text =
         m_typedFilter.isEmpty()
             ? trCount(kSortedShownText, kSortedShownText, drawn)
-                  .arg(m_presetLabel, m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy)
+                  .arg(m_presetLabel, sortOrderShown(m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy))
                   .arg(drawn)
                   .arg(m_rows.size())
             : tr_("filter \"%1\" — showing %2 of %3 · Esc clears").arg(m_typedFilter).arg(matches).arg(m_rows.size());

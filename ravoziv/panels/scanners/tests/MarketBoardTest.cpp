@@ -449,8 +449,8 @@ TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
     }
 }
 
-// The region tabs are the service's words: a trader reading Japanese sees 欧州 and 中国 on them,
-// as the language's rows give them.
+// The region tabs and the sort order are the service's words: a trader reading Japanese sees 欧州
+// and 中国 on the tabs and 値動き for the order, as the language's rows give them.
 TEST_F(MarketBoardTest, TheServicesRegionTabsReadInTheTradersLanguage) {
     sandbox.setEnv("QUORVANE_LOCALE", {});
     fixedNowMsRef() = 0;
@@ -474,4 +474,8 @@ TEST_F(MarketBoardTest, TheServicesRegionTabsReadInTheTradersLanguage) {
     EXPECT_TRUE(painted.contains(QStringLiteral("欧州")) && painted.contains(QStringLiteral("中国")))
         << painted.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(painted.contains(QStringLiteral("EUROPE")));
+    // The service's sort order ("move") is a word of its own too.
+    const QString line = painted.join(QString());
+    EXPECT_TRUE(line.contains(QStringLiteral("値動き"))) << painted.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("move"))) << painted.join(QLatin1Char('|')).toStdString();
 }
