@@ -127,13 +127,50 @@ QString relocalisedText(const QString& text) {
     return i18n_detail::relocalised(text);
 }
 
+namespace {
+
+// A text in one language can be the translation of more than one English source (Arabic
+// "تحديث" is both "Refresh" and "REFRESH"), so tracing the shown text back on every switch can
+// bring a round trip home to another source. The source found on the first trace is kept beside
+// the text it gave and used again while the widget still shows that text; a text the code has
+// set since is traced afresh. An empty result means the text stays as shown.
+QString relocalisedKept(QObject* object, const QByteArray& slot, const QString& current) {
+    QString inner;
+    if (current.trimmed().isEmpty() || splitBracketed(current, &inner))
+        return relocalisedText(current);
+    const QByteArray shownKey = "i18nRelocShown" + slot;
+    const QByteArray sourceKey = "i18nRelocSource" + slot;
+    QString source;
+    if (object->property(shownKey.constData()).toString() == current)
+        source = object->property(sourceKey.constData()).toString();
+    QString expressed;
+    if (source.isEmpty()) {
+        expressed = relocalisedText(current);
+        if (expressed.isEmpty())
+            return {};
+        const QString found = englishFor(current);
+        source = found.isEmpty() ? current : found;
+    } else if (currentLocale() == QLatin1String("en")) {
+        expressed = source;
+    } else {
+        expressed = trProbe(source);
+        if (expressed.isEmpty())
+            expressed = source; // better the English than the language left behind
+    }
+    object->setProperty(shownKey.constData(), expressed);
+    object->setProperty(sourceKey.constData(), source);
+    return expressed;
+}
+
+} // namespace
+
 void relocaliseWidget(QWidget* widget) {
     if (widget == nullptr)
         return;
     // An empty result means the text stays as shown: relocalisation never blanks a text.
-    auto apply = [](const QString& current, auto&& set) {
-        const QString expressed = relocalisedText(current);
-        if (!expressed.isEmpty())
+    auto apply = [widget](const QByteArray& slot, const QString& current, auto&& set) {
+        const QString expressed = relocalisedKept(widget, slot, current);
+        if (!expressed.isEmpty() && expressed != current)
             set(expressed);
     };
     const QString sensed = sensedText(widget);
@@ -142,18 +179,18 @@ void relocaliseWidget(QWidget* widget) {
     } else if (isDockTitleLabel(widget)) {
         // Translated through its dock's title, never by hand.
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        apply(label->text(), [label](const QString& t) { label->setText(t); });
+        apply("Text", label->text(), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        apply(button->text(), [button](const QString& t) { button->setText(t); });
+        apply("Text", button->text(), [button](const QString& t) { button->setText(t); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        apply(edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+        apply("Placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            apply(tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
-            apply(tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
+            apply("Tab" + QByteArray::number(i), tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+            apply("TabTip" + QByteArray::number(i), tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
         }
     }
-    apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+    apply("Tip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
 }
 
 void retranslateWidgetTree() {

@@ -45,7 +45,9 @@ QHash<QString, QHash<QString, QString>> tables() {
                                       {"Profit & Loss", "Pérdidas & ganancias"},
                                       {"Close", "Cerrar"},
                                       {"Open the settings", "Abrir los ajustes"},
-                                      {"down/short", "baja/corto"}})},
+                                      {"down/short", "baja/corto"},
+                                      {"Refresh", "Actualizar"},
+                                      {"REFRESH", "Actualizar"}})},
         {QStringLiteral("ko"), pairs({{"Account", "계좌"},
                                       {"BUY", "매수"},
                                       {"Risk", "리스크"},
@@ -55,7 +57,9 @@ QHash<QString, QHash<QString, QString>> tables() {
                                       {"Shows your balances", "잔고를 표시합니다"},
                                       {"Settings", "설정"},
                                       {"Close", "닫기"},
-                                      {"down/short", "하락/숏"}})},
+                                      {"down/short", "하락/숏"},
+                                      {"Refresh", "새로고침"},
+                                      {"REFRESH", "갱신"}})},
         {QStringLiteral("fr"), pairs({{"Account", "Compte"}, {"Close", "Fermer"}})},
     };
 }
@@ -175,6 +179,40 @@ TEST_F(Retranslation, RelocalisationMapsShownTextsThroughEnglish) {
     EXPECT_EQ(relocalisedText(QStringLiteral("   ")), QString());
     EXPECT_EQ(relocalisedText(QStringLiteral("[ 매수 ]")), QStringLiteral("[ BUY ]"));
     EXPECT_EQ(relocalisedText(QStringLiteral("[ Unknown ]")), QString());
+}
+
+// Two English sources can share a translation (Spanish "Actualizar" is both "Refresh" and
+// "REFRESH"): each widget keeps the source it was traced from, through every later switch and
+// home to English, while a text the code sets in between is traced afresh.
+TEST_F(Retranslation, RelocalisationKeepsEachWidgetsSourceThroughSharedTranslations) {
+    QPushButton lower(QStringLiteral("Refresh"));
+    QPushButton upper(QStringLiteral("REFRESH"));
+    QLabel label(QStringLiteral("Account"));
+    const auto walk = [&](const char* code) {
+        setCurrentLocale(QString::fromLatin1(code));
+        for (QWidget* w : {static_cast<QWidget*>(&lower), static_cast<QWidget*>(&upper), static_cast<QWidget*>(&label)})
+            relocaliseWidget(w);
+    };
+    const struct {
+        const char* code;
+        const char* lower;
+        const char* upper;
+    } steps[] = {{"es", "Actualizar", "Actualizar"}, {"ko", "새로고침", "갱신"}, {"es", "Actualizar", "Actualizar"},
+                 {"en", "Refresh", "REFRESH"}, {"ko", "새로고침", "갱신"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.code);
+        walk(step.code);
+        EXPECT_EQ(lower.text(), QString::fromUtf8(step.lower));
+        EXPECT_EQ(upper.text(), QString::fromUtf8(step.upper));
+    }
+    // The code shows another text: the next switch follows it, not the source kept before.
+    walk("es");
+    EXPECT_EQ(label.text(), QStringLiteral("Cuenta"));
+    label.setText(tr_("Risk"));
+    walk("ko");
+    EXPECT_EQ(label.text(), QStringLiteral("리스크"));
+    walk("en");
+    EXPECT_EQ(label.text(), QStringLiteral("Risk"));
 }
 
 TEST_F(Retranslation, SensedTextsFollowTheLocale) {

@@ -305,6 +305,10 @@ void retranslateChrome(MainShellWindow& w) {
             label->setToolTip(tr_(label->property("i18nTip").toString()));
     mcFitCorner(w);
     retranslateDockTitles(&w);
+    // Panels built their buttons, labels and placeholders in the language of the moment; the
+    // texts they paint follow the repaint below, these are traced back to English and looked up
+    // again, so a switch reaches the whole desk and not only its chrome.
+    MainShellWindow::retranslateWidgetTree();
     for (QWidget* top : QApplication::topLevelWidgets()) {
         top->update();
         for (QWidget* child : top->findChildren<QWidget*>())

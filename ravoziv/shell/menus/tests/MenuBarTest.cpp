@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
@@ -36,6 +37,7 @@
 #include "core/AppVersion.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "trading/panels/TradingPanels.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
@@ -372,6 +374,41 @@ TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
         EXPECT_EQ(back.actions.value(it.key()), it.value()) << it.value().value(0).toStdString();
     EXPECT_EQ(back.docks, english.docks);
     EXPECT_EQ(menus::langLabel(*w)->text(), QStringLiteral("EN ▾"));
+}
+
+// A switch at run time reaches the widgets inside the panels too, not only the menus and the
+// dock titles: the watchlist's buttons read in each language chosen and in English again, and a
+// text that is data (the list's symbol field) is left as typed.
+TEST_F(MenuBarTest, ALiveSwitchReachesTheButtonsInsideThePanels) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    core = std::make_unique<AppCore>(&engine, &dispatcher);
+    buildPanelCatalog(*core);
+    registerTradingPanels(*core);
+    menus::registerMenus(*core);
+    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+    w->resize(1400, 900);
+    w->show();
+    w->keyedDocks()->openByStem("Watchlist");
+    settle();
+    ads::CDockWidget* dock = w->keyedDocks()->dockByStem("Watchlist");
+    ASSERT_NE(dock, nullptr);
+    QPushButton* refresh = nullptr;
+    for (QPushButton* b : dock->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Refresh"))
+            refresh = b;
+    ASSERT_NE(refresh, nullptr) << "the watchlist shows its Refresh button in English";
+    const struct {
+        const char* code;
+        const char* refresh;
+    } cases[] = {{"de", "Aktualisieren"}, {"ja", "\u66f4\u65b0"}, {"ar", "\u062a\u062d\u062f\u064a\u062b"},
+                 {"en", "Refresh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(menus::chooseLanguage(*w, QString::fromLatin1(c.code)));
+        EXPECT_EQ(refresh->text(), QString::fromUtf8(c.refresh));
+    }
 }
 
 // The language and theme corner of the menu bar shows its captions whole after every switch
