@@ -14,8 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -460,5 +463,80 @@ TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
         for (const auto& row : view.edgeByTag())
             labels << row.label;
         EXPECT_TRUE(labels.contains(QStringLiteral("Breakout"))) << "the rows keep the stored name";
+    }
+}
+
+// The tag table sorted by its name column reads in the order of the names it paints, as the
+// trader's language orders them: a German "Ä" among the "A"s, Japanese by reading; the rows keep
+// the stored English names.
+TEST(AnalyticsView, TheTagColumnSortsByTheShownNamesInTheTradersCollation) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    StoreWorld w;
+    akSeed(w);
+    // One trade also felt fearful, another carries a tag the trader named himself.
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_GE(closed.size(), 2);
+    w.store->applyTagsToTrades({closed[0].id}, {akTag(w, "Fearful", JournalTag::Emotion, 2)}, {});
+    w.store->applyTagsToTrades({closed[1].id}, {akTag(w, "Gap Fill", JournalTag::Setup, 6)}, {});
+    const struct {
+        const char* locale;
+        QStringList ascending;
+    } cases[] = {
+        {"de", {"Ängstlich", "Ausbruch", "Gap Fill", "Hinterhergelaufen", "Rücksetzer", "Umkehr", "Zu spät raus"}},
+        {"ja", {"Gap Fill", "ブレイクアウト", "押し目", "恐怖", "手仕舞い遅れ", "反転", "飛び乗り"}},
+    };
+    // The names in the order the table paints them, top to bottom: the text that starts at the
+    // name column's left edge (one run per script, the runs abutting), whole or cut short with
+    // an ellipsis where the column is narrow.
+    const auto paintedOrder = [](JournalAnalyticsView& view, const QStringList& names) {
+        testing_support::TextRecorder recorder(view.width(), view.height());
+        {
+            QPainter p(&recorder);
+            view.render(&p);
+        }
+        QMap<int, QList<testing_support::RecordedText>> lines;
+        for (const auto& t : recorder.snapshot().texts())
+            lines[qRound(t.pos.y())] << t;
+        QStringList order;
+        for (auto& line : lines) {
+            std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.pos.x() < b.pos.x(); });
+            if (line.first().pos.x() >= 12)
+                continue;
+            QString cell = line.first().text;
+            double end = line.first().pos.x() + line.first().width;
+            for (qsizetype i = 1; i < line.size() && std::abs(line[i].pos.x() - end) < 1; ++i) {
+                cell += line[i].text;
+                end = line[i].pos.x() + line[i].width;
+            }
+            for (const QString& name : names)
+                if (cell == name || (cell.endsWith(QStringLiteral("…")) && name.startsWith(cell.chopped(1))))
+                    order << name;
+        }
+        return order.join(QLatin1Char('|')).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(0);
+        view.grab();
+        ASSERT_EQ(view.edgeByTag().size(), c.ascending.size());
+        ASSERT_NE(avHit(view, JournalAnalyticsView::TagSort, 0), nullptr);
+        avClick(view, avHit(view, JournalAnalyticsView::TagSort, 0)->rect.center());
+        ASSERT_EQ(view.sortState(JournalAnalyticsView::TagSort).column, 0);
+        ASSERT_FALSE(view.sortState(JournalAnalyticsView::TagSort).descending);
+        EXPECT_EQ(paintedOrder(view, c.ascending), c.ascending.join(QLatin1Char('|')).toStdString());
+        avClick(view, avHit(view, JournalAnalyticsView::TagSort, 0)->rect.center());
+        ASSERT_TRUE(view.sortState(JournalAnalyticsView::TagSort).descending);
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(paintedOrder(view, c.ascending), descending.join(QLatin1Char('|')).toStdString());
+        QStringList stored;
+        for (const auto& row : view.edgeByTag())
+            stored << row.label;
+        EXPECT_TRUE(stored.contains(QStringLiteral("Fearful"))) << "the rows keep the stored name";
     }
 }
