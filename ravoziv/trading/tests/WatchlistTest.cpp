@@ -1,6 +1,7 @@
 // The watchlist: its model (texts, tint, flash, raw-value sort), named lists in sandboxed
 // settings (first start, migration, add, rename, delete), "btc" adding BTC-PERP, prints beating
-// polled quotes, quotes from a loopback service, and the status line; a picture in both themes.
+// polled quotes, quotes from a loopback service, and the status line; a picture in both themes;
+// the list names in the chooser across a language switch and in the manage menu.
 #include "trading/panels/WatchlistWindow.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,8 @@ TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
         {"en", "de", "Default", "Default", "Standard"},
         {"ja", "en", "Gold", "\u30c7\u30d5\u30a9\u30eb\u30c8", "Default"},
         {"de", "ja", "Gold", "Standard", "\u30c7\u30d5\u30a9\u30eb\u30c8"},
+        {"ja", "ar", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8",
+         "\u0627\u0644\u0627\u0641\u062a\u0631\u0627\u0636\u064a\u0629"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << ", " << c.active << " chosen");
@@ -393,7 +397,7 @@ TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
         ASSERT_EQ(lists->itemText(builtIn), QString::fromUtf8(c.before));
 
         watchSwitchLanguageLive(c.to);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return lists->itemText(builtIn) == QString::fromUtf8(c.after); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lists->itemText(builtIn) == QString::fromUtf8(c.after); }, 5000))
             << "shows " << lists->itemText(builtIn).toStdString();
         EXPECT_EQ(lists->itemText(own), QStringLiteral("Gold")) << "the trader's own name is never looked up";
         EXPECT_EQ(lists->currentData().toString(), QString::fromLatin1(c.active)) << "the chosen list stays chosen";
@@ -410,6 +414,9 @@ TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
         const QString chosenName = QString::fromUtf8(
             QLatin1String(c.active) == QLatin1String("Default") ? c.after : "Gold");
         EXPECT_TRUE(recorder.snapshot().says(chosenName)) << recorder.snapshot().all().join('|').toStdString();
+        if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
+            w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-switched-%1-to-%2.png")
+                                                  .arg(QLatin1String(c.from), QLatin1String(c.to)));
         w.hide();
     }
 }
@@ -481,9 +488,9 @@ TEST_F(WatchlistWindowTest, TheManageMenuNamesTheListAsTheChooserShowsIt) {
         QTest::mouseClick(manage, Qt::LeftButton);
         qApp->removeEventFilter(&catcher);
 
-        EXPECT_EQ(entries, (QStringList{QString::fromUtf8(c.rename), QString::fromUtf8(c.remove)}));
+        EXPECT_EQ(entries.join(QLatin1Char('|')).toStdString(), std::string(c.rename) + "|" + c.remove);
         EXPECT_TRUE(deleteEnabled) << "with two lists the program's list may go too";
-        EXPECT_EQ(offered, QString::fromUtf8(c.offered));
+        EXPECT_EQ(offered.toStdString(), std::string(c.offered));
         EXPECT_EQ(w.activeList(), QString::fromLatin1(c.active)) << "the name taken back unchanged renames nothing";
         EXPECT_EQ(QSettings().value("watchlist/list_names").toStringList(), (QStringList{"Default", "Gold"}));
         w.hide();

@@ -1,6 +1,7 @@
 // The analytics page on a sandboxed journal, offscreen: board switching and the lazy recompute
 // from one copy of the book, sort clicks, series chips and month arrows through their hit areas,
-// and every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set).
+// every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set), and
+// the tag column's name order as German and Japanese read it.
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
@@ -529,6 +530,7 @@ TEST(AnalyticsView, TheTagColumnSortsByTheShownNamesInTheTradersCollation) {
         ASSERT_EQ(view.sortState(JournalAnalyticsView::TagSort).column, 0);
         ASSERT_FALSE(view.sortState(JournalAnalyticsView::TagSort).descending);
         EXPECT_EQ(paintedOrder(view, c.ascending), c.ascending.join(QLatin1Char('|')).toStdString());
+        akSave(view.grab().toImage(), QStringLiteral("analytics-tags-by-name-%1.png").arg(QLatin1String(c.locale)));
         avClick(view, avHit(view, JournalAnalyticsView::TagSort, 0)->rect.center());
         ASSERT_TRUE(view.sortState(JournalAnalyticsView::TagSort).descending);
         QStringList descending = c.ascending;
