@@ -6910,11 +6910,11 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Rename &quot;%1&quot;…</source>
-        <translation>„%1&quot; umbenennen…</translation>
+        <translation>„%1“ umbenennen…</translation>
     </message>
     <message>
         <source>Delete &quot;%1&quot;</source>
-        <translation>„%1&quot; löschen</translation>
+        <translation>„%1“ löschen</translation>
     </message>
     <message>
         <source>Remove %1</source>

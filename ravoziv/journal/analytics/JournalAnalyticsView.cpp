@@ -10,11 +10,16 @@
 #include "core/Translation.h"
 #include "market/LocalDayCursor.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
+#include <utility>
 
 namespace quorvane {
 
@@ -261,9 +266,31 @@ void JournalAnalyticsView::requestPath(const QString& path, std::function<void(c
     fetcher->fetch(path, kFetchTimeoutMs);
 }
 
-void JournalAnalyticsView::sortRows(QList<EdgeRow>* rows, int column, bool descending) {
+void JournalAnalyticsView::sortRows(QList<EdgeRow>* rows, int column, bool descending,
+                                   const std::function<QString(const QString&)>& shownName) {
     if (!rows || column < 0 || column > 9)
         return;
+    if (column == 0) {
+        // The stored names are English; a Japanese or German trader reads the translated ones,
+        // so those are what the column is ordered by, with the collation of the shown language.
+        QStringList shown;
+        shown.reserve(rows->size());
+        for (const EdgeRow& r : std::as_const(*rows))
+            shown << (shownName ? shownName(r.label) : r.label);
+        const QCollator collator{QLocale(currentLocale())};
+        QList<qsizetype> order(rows->size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const int c = collator.compare(shown[a], shown[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        QList<EdgeRow> sorted;
+        sorted.reserve(rows->size());
+        for (const qsizetype i : std::as_const(order))
+            sorted << rows->at(i);
+        *rows = std::move(sorted);
+        return;
+    }
     const auto field = [column](const EdgeRow& r) -> double {
         switch (column) {
         case 2:
@@ -287,10 +314,6 @@ void JournalAnalyticsView::sortRows(QList<EdgeRow>* rows, int column, bool desce
         }
     };
     std::stable_sort(rows->begin(), rows->end(), [&](const EdgeRow& a, const EdgeRow& b) {
-        if (column == 0) {
-            const int c = QString::localeAwareCompare(a.label, b.label);
-            return descending ? c > 0 : c < 0;
-        }
         if (column == 1)
             return descending ? a.trades > b.trades : a.trades < b.trades;
         const double x = field(a), y = field(b);

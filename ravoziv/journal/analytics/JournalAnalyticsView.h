@@ -136,7 +136,10 @@ public:
     const LevelsLoopExpectancy& loopExpectancy() const { return loopExpectancy_; }
     const QList<EdgeRow>& edgeByTag() const { return edgeByTag_; }
 
-    static void sortRows(QList<EdgeRow>* rows, int column, bool descending);
+    // The name column sorts by the names as painted (shownName of each stored label; the label
+    // itself without one), in the order the trader's language reads them.
+    static void sortRows(QList<EdgeRow>* rows, int column, bool descending,
+                         const std::function<QString(const QString&)>& shownName = {});
     static void sortLevelScorecards(QList<LevelScorecard>* rows, int column, bool descending, bool byKind);
 
 protected:

@@ -319,8 +319,15 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
     }
     const SortState sort = kind == EdgeByTag ? tagSort_ : kind == EdgeBySymbol ? symbolSort_ : playbookSort_;
     const int hitKind = kind == EdgeByTag ? TagSort : kind == EdgeBySymbol ? SymbolSort : PlaybookSort;
+    // A tag or a playbook node the journal seeded reads in the trader's language, and the name
+    // column is sorted as it reads.
+    const auto shownName = [kind](const QString& stored) {
+        return kind == EdgeByTag        ? shownTagName(stored)
+               : kind == EdgeByPlaybook ? PlaybookModel::shownLabel(stored)
+                                        : stored;
+    };
     QList<EdgeRow> sorted = rows;
-    sortRows(&sorted, sort.column, sort.descending);
+    sortRows(&sorted, sort.column, sort.descending, shownName);
     const EdgeColumn* table = kind == EdgeByPlaybook ? kSetupColumns : kTagSymbolColumns;
     const int count = Wd <= 395 ? 6 : 8;
     struct Column {
@@ -381,11 +388,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
             switch (c.key) {
             case 0: {
                 const QColor nameColour = kind != EdgeBySymbol && row.color.isValid() ? row.color : kTextSecondary;
-                // A tag or a playbook node the journal seeded reads in the trader's language.
-                const QString label = kind == EdgeByTag        ? shownTagName(row.label)
-                                      : kind == EdgeByPlaybook ? PlaybookModel::shownLabel(row.label)
-                                                               : row.label;
-                v = {rfm.elidedText(label, Qt::ElideRight, cell.width()), nameColour};
+                v = {rfm.elidedText(shownName(row.label), Qt::ElideRight, cell.width()), nameColour};
                 break;
             }
             case 1:

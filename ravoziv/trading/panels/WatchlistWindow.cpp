@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -63,6 +66,30 @@ void watchNoteTypedName(const QString& name) {
     if (name == QLatin1String(kWatchSeedName))
         QSettings().setValue(QLatin1String(kWatchSeeded), QString());
 }
+
+// The list chooser names its lists in the language of the moment. A language switch while the
+// window is open repaints every widget without rebuilding any: the chooser asks to be renamed
+// before it paints itself or opens its list, so the names follow the switch, the selection stays
+// and the trader's own names stay as typed.
+class WatchlistChooser final : public QComboBox {
+public:
+    WatchlistChooser(std::function<void()> beforeShowing, QWidget* parent)
+        : QComboBox(parent), m_beforeShowing(std::move(beforeShowing)) {}
+
+    void showPopup() override {
+        m_beforeShowing();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        m_beforeShowing();
+        QComboBox::paintEvent(event);
+    }
+
+private:
+    std::function<void()> m_beforeShowing;
+};
 
 int watchRank(freshness::Source s) {
     switch (s) {
@@ -128,7 +155,7 @@ void WatchlistWindow::buildUi() {
     title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600; color: #a0a5aa;"));
     head->addWidget(title);
     head->addStretch();
-    m_listCombo = new QComboBox(this);
+    m_listCombo = new WatchlistChooser([this] { relabelListCombo(); }, this);
     m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
     m_listCombo->setMinimumWidth(110);
     // An item shows the list's name as the trader reads it; its data is the stored name.
@@ -270,6 +297,20 @@ void WatchlistWindow::rebuildListCombo() {
     const int i = m_listCombo->findData(m_activeList);
     if (i >= 0)
         m_listCombo->setCurrentIndex(i);
+    m_listLocale = currentLocale();
+}
+
+void WatchlistWindow::relabelListCombo() {
+    if (m_listLocale == currentLocale())
+        return;
+    m_listLocale = currentLocale();
+    // Only the shown texts change: the items keep their stored names and the current index.
+    const QSignalBlocker block(m_listCombo);
+    for (int i = 0; i < m_listCombo->count(); ++i) {
+        const QString shown = watchShownName(m_listCombo->itemData(i).toString());
+        if (m_listCombo->itemText(i) != shown)
+            m_listCombo->setItemText(i, shown);
+    }
 }
 
 void WatchlistWindow::switchToList(const QString& name) {
@@ -319,16 +360,19 @@ void WatchlistWindow::addList(const QString& raw) {
 }
 
 void WatchlistWindow::onManageList() {
+    // The menu and the rename prompt name the list as the chooser shows it; the store keeps its key.
+    const QString shown = watchShownName(m_activeList);
     QMenu menu(this);
-    QAction* rename = menu.addAction(tr_("Rename \"%1\"\u2026").arg(m_activeList));
-    QAction* del = menu.addAction(tr_("Delete \"%1\"").arg(m_activeList));
+    QAction* rename = menu.addAction(tr_("Rename \"%1\"\u2026").arg(shown));
+    QAction* del = menu.addAction(tr_("Delete \"%1\"").arg(shown));
     del->setEnabled(watchNames().size() >= 2);
     QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == rename) {
         bool ok = false;
         const QString name =
-            prompt::getText(this, tr_("Rename watchlist"), tr_("New name:"), QLineEdit::Normal, m_activeList, &ok);
-        if (ok)
+            prompt::getText(this, tr_("Rename watchlist"), tr_("New name:"), QLineEdit::Normal, shown, &ok);
+        // The name offered back unchanged is no new name, whatever language showed it.
+        if (ok && name.trimmed() != shown)
             renameActiveList(name);
     } else if (chosen == del) {
         deleteActiveList();

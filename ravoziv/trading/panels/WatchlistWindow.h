@@ -74,6 +74,7 @@ private:
     void loadLists();
     QStringList seedRows(const QStringList& stored);
     void rebuildListCombo();
+    void relabelListCombo();
     void saveSymbols();
     void removeRowAt(int sourceRow);
     void showContextMenu(const QPoint& pos);
@@ -90,6 +91,7 @@ private:
     QLineEdit* m_addEdit = nullptr;
     QComboBox* m_listCombo = nullptr;
     QString m_activeList;
+    QString m_listLocale; // the language the chooser's names were last written in
     PanelDataFetcher* m_fetcher = nullptr;
     QTimer* m_quoteTimer = nullptr;
     QTimer* m_statusTimer = nullptr;

@@ -1,16 +1,27 @@
 // The watchlist: its model (texts, tint, flash, raw-value sort), named lists in sandboxed
 // settings (first start, migration, add, rename, delete), "btc" adding BTC-PERP, prints beating
-// polled quotes, quotes from a loopback service, and the status line; a picture in both themes.
+// polled quotes, quotes from a loopback service, and the status line; a picture in both themes;
+// the list names in the chooser across a language switch and in the manage menu.
 #include "trading/panels/WatchlistWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +34,7 @@
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/PositionsModel.h"
 #include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -33,6 +45,24 @@ void watchClearSettings() {
     QSettings s;
     s.remove(QStringLiteral("watchlist"));
 }
+
+// Sees every menu and dialog of the process as it opens, so a test can read and answer one
+// that blocks in its own event loop.
+class WatchPopupCatcher : public QObject {
+public:
+    explicit WatchPopupCatcher(std::function<void(QWidget*)> onShown) : m_onShown(std::move(onShown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (qobject_cast<QMenu*>(widget) || qobject_cast<QDialog*>(widget))
+                m_onShown(widget);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_onShown;
+};
 
 TEST(WatchlistModel, TextsTintFlashAndSort) {
     WatchlistModel m;
@@ -311,6 +341,159 @@ TEST_F(WatchlistWindowTest, TheProgramsListNameReadsInTheTradersLanguage) {
             EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the shown name opens the stored list";
             EXPECT_EQ(QSettings().value("watchlist/active_list").toString(), QStringLiteral("Default"));
         }
+    }
+}
+
+// What the terminal's language switch does to an open window: the new language is set and
+// every widget of every window is repainted; nothing is rebuilt.
+void watchSwitchLanguageLive(const char* code) {
+    setCurrentLocale(QString::fromLatin1(code));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->update();
+        for (QWidget* child : top->findChildren<QWidget*>())
+            child->update();
+    }
+}
+
+// A switch of language while the window is open renames the program's list in the chooser at
+// once, keeps the list that is chosen and leaves the trader's own list as typed.
+TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    const struct {
+        const char* from;
+        const char* to;
+        const char* active;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"en", "de", "Default", "Default", "Standard"},
+        {"ja", "en", "Gold", "\u30c7\u30d5\u30a9\u30eb\u30c8", "Default"},
+        {"de", "ja", "Gold", "Standard", "\u30c7\u30d5\u30a9\u30eb\u30c8"},
+        {"ja", "ar", "Default", "\u30c7\u30d5\u30a9\u30eb\u30c8",
+         "\u0627\u0644\u0627\u0641\u062a\u0631\u0627\u0636\u064a\u0629"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << ", " << c.active << " chosen");
+        watchClearSettings();
+        setCurrentLocale(QString::fromLatin1(c.from));
+        WatchlistWindow w(nullptr);
+        w.addList(QStringLiteral("Gold"));
+        auto* lists = w.findChild<QComboBox*>();
+        ASSERT_NE(lists, nullptr);
+        const int builtIn = lists->findData(QStringLiteral("Default"));
+        const int own = lists->findData(QStringLiteral("Gold"));
+        ASSERT_GE(builtIn, 0);
+        ASSERT_GE(own, 0);
+        lists->setCurrentIndex(lists->findData(QString::fromLatin1(c.active)));
+        ASSERT_EQ(w.activeList(), QString::fromLatin1(c.active));
+        w.resize(520, 360);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_EQ(lists->itemText(builtIn), QString::fromUtf8(c.before));
+
+        watchSwitchLanguageLive(c.to);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lists->itemText(builtIn) == QString::fromUtf8(c.after); }, 5000))
+            << "shows " << lists->itemText(builtIn).toStdString();
+        EXPECT_EQ(lists->itemText(own), QStringLiteral("Gold")) << "the trader's own name is never looked up";
+        EXPECT_EQ(lists->currentData().toString(), QString::fromLatin1(c.active)) << "the chosen list stays chosen";
+        EXPECT_EQ(w.activeList(), QString::fromLatin1(c.active));
+        EXPECT_EQ(QSettings().value("watchlist/active_list").toString(), QString::fromLatin1(c.active));
+        EXPECT_EQ(QSettings().value("watchlist/list_names").toStringList(), (QStringList{"Default", "Gold"}))
+            << "the stored names stay as they were";
+        // What the chooser paints is its current list's name in the new language.
+        testing_support::TextRecorder recorder(lists->width(), lists->height());
+        {
+            QPainter p(&recorder);
+            lists->render(&p);
+        }
+        const QString chosenName = QString::fromUtf8(
+            QLatin1String(c.active) == QLatin1String("Default") ? c.after : "Gold");
+        EXPECT_TRUE(recorder.snapshot().says(chosenName)) << recorder.snapshot().all().join('|').toStdString();
+        if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
+            w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-switched-%1-to-%2.png")
+                                                  .arg(QLatin1String(c.from), QLatin1String(c.to)));
+        w.hide();
+    }
+}
+
+// The manage menu names the chosen list as the chooser does: the program's list in the trader's
+// language, a list the trader named as typed; the rename prompt offers that same name, and
+// taking it back unchanged renames nothing.
+TEST_F(WatchlistWindowTest, TheManageMenuNamesTheListAsTheChooserShowsIt) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    const struct {
+        const char* locale;
+        const char* active;
+        const char* rename;
+        const char* remove;
+        const char* offered;
+    } cases[] = {
+        {"ja", "Default", "\"\u30c7\u30d5\u30a9\u30eb\u30c8\" \u306e\u540d\u524d\u3092\u5909\u66f4\u2026",
+         "\"\u30c7\u30d5\u30a9\u30eb\u30c8\" \u3092\u524a\u9664", "\u30c7\u30d5\u30a9\u30eb\u30c8"},
+        {"de", "Default", "\u201eStandard\u201c umbenennen\u2026", "\u201eStandard\u201c l\u00f6schen", "Standard"},
+        {"ja", "Gold", "\"Gold\" \u306e\u540d\u524d\u3092\u5909\u66f4\u2026", "\"Gold\" \u3092\u524a\u9664", "Gold"},
+        {"en", "Default", "Rename \"Default\"\u2026", "Delete \"Default\"", "Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.locale << ", " << c.active << " chosen");
+        watchClearSettings();
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        WatchlistWindow w(nullptr);
+        w.addList(QStringLiteral("Gold"));
+        auto* lists = w.findChild<QComboBox*>();
+        ASSERT_NE(lists, nullptr);
+        lists->setCurrentIndex(lists->findData(QString::fromLatin1(c.active)));
+        ASSERT_EQ(w.activeList(), QString::fromLatin1(c.active));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QPushButton* manage = nullptr;
+        for (auto* b : w.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("\u2026"))
+                manage = b;
+        ASSERT_NE(manage, nullptr);
+
+        // The menu as it opens: its entries are read, then Rename is chosen; the prompt as it
+        // opens: its offered name is read, then it is taken unchanged.
+        QStringList entries;
+        bool deleteEnabled = false;
+        QString offered;
+        WatchPopupCatcher catcher([&](QWidget* shown) {
+            if (auto* menu = qobject_cast<QMenu*>(shown)) {
+                const QList<QAction*> actions = menu->actions();
+                for (QAction* a : actions)
+                    entries << a->text();
+                if (actions.size() == 2)
+                    deleteEnabled = actions[1]->isEnabled();
+                QTimer::singleShot(0, menu, [menu, first = actions.value(0)] {
+                    menu->setActiveAction(first);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
+            } else if (auto* dialog = qobject_cast<QDialog*>(shown)) {
+                if (auto* edit = dialog->findChild<QLineEdit*>())
+                    offered = edit->text();
+                QTimer::singleShot(0, dialog, &QDialog::accept);
+            }
+        });
+        qApp->installEventFilter(&catcher);
+        QTest::mouseClick(manage, Qt::LeftButton);
+        qApp->removeEventFilter(&catcher);
+
+        EXPECT_EQ(entries.join(QLatin1Char('|')).toStdString(), std::string(c.rename) + "|" + c.remove);
+        EXPECT_TRUE(deleteEnabled) << "with two lists the program's list may go too";
+        EXPECT_EQ(offered.toStdString(), std::string(c.offered));
+        EXPECT_EQ(w.activeList(), QString::fromLatin1(c.active)) << "the name taken back unchanged renames nothing";
+        EXPECT_EQ(QSettings().value("watchlist/list_names").toStringList(), (QStringList{"Default", "Gold"}));
+        w.hide();
     }
 }
 

@@ -1,6 +1,7 @@
 // The analytics page on a sandboxed journal, offscreen: board switching and the lazy recompute
 // from one copy of the book, sort clicks, series chips and month arrows through their hit areas,
-// and every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set).
+// every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set), and
+// the tag column's name order as German and Japanese read it.
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
@@ -14,8 +15,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMap>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -460,5 +464,104 @@ TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
         for (const auto& row : view.edgeByTag())
             labels << row.label;
         EXPECT_TRUE(labels.contains(QStringLiteral("Breakout"))) << "the rows keep the stored name";
+    }
+}
+
+// The tag table and the playbook setup table, sorted by their name column, read in the order of
+// the names they paint, as the trader's language orders them: a German "Ä" among the "A"s,
+// Japanese by reading; the rows keep the stored English names.
+TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    StoreWorld w;
+    akSeed(w);
+    // One trade also felt fearful, another carries a tag the trader named himself.
+    const QList<RoundTripTrade> closed = w.closed();
+    ASSERT_GE(closed.size(), 2);
+    w.store->applyTagsToTrades({closed[0].id}, {akTag(w, "Fearful", JournalTag::Emotion, 2)}, {});
+    w.store->applyTagsToTrades({closed[1].id}, {akTag(w, "Gap Fill", JournalTag::Setup, 6)}, {});
+    // Four trades follow outcomes of the example playbook, beside the trader's own setups.
+    ASSERT_GE(closed.size(), 6);
+    const struct {
+        int trade;
+        const char* label;
+    } links[] = {{1, "Enter Long"}, {2, "Half Size"}, {4, "Skip"}, {5, "Volume Surge"}};
+    int node = 11;
+    for (const auto& l : links)
+        ASSERT_TRUE(w.store->setPlaybookLink(closed[l.trade].id, 1, node++, QString::fromLatin1(l.label), 3));
+    const struct {
+        const char* locale;
+        QStringList tags;
+        QStringList setups;
+    } cases[] = {
+        {"de",
+         {"Ängstlich", "Ausbruch", "Gap Fill", "Hinterhergelaufen", "Rücksetzer", "Umkehr", "Zu spät raus"},
+         {"Auslassen", "Failed Fade", "Halbe Größe", "Long einsteigen", "Opening Drive", "Volumenschub",
+          "VWAP Reclaim"}},
+        {"ja",
+         {"Gap Fill", "ブレイクアウト", "押し目", "恐怖", "手仕舞い遅れ", "反転", "飛び乗り"},
+         {"Failed Fade", "Opening Drive", "VWAP Reclaim", "見送り", "出来高急増", "買いで入る", "半分のサイズ"}},
+    };
+    // The names in the order the table paints them, top to bottom: the text that starts at the
+    // name column's left edge (one run per script, the runs abutting), whole or cut short with
+    // an ellipsis where the column is narrow.
+    const auto paintedOrder = [](JournalAnalyticsView& view, const QStringList& names) {
+        testing_support::TextRecorder recorder(view.width(), view.height());
+        {
+            QPainter p(&recorder);
+            view.render(&p);
+        }
+        QMap<int, QList<testing_support::RecordedText>> lines;
+        for (const auto& t : recorder.snapshot().texts())
+            lines[qRound(t.pos.y())] << t;
+        QStringList order;
+        for (auto& line : lines) {
+            std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.pos.x() < b.pos.x(); });
+            if (line.first().pos.x() >= 12)
+                continue;
+            QString cell = line.first().text;
+            double end = line.first().pos.x() + line.first().width;
+            for (qsizetype i = 1; i < line.size() && std::abs(line[i].pos.x() - end) < 1; ++i) {
+                cell += line[i].text;
+                end = line[i].pos.x() + line[i].width;
+            }
+            for (const QString& name : names)
+                if (cell == name || (cell.endsWith(QStringLiteral("…")) && name.startsWith(cell.chopped(1))))
+                    order << name;
+        }
+        return order.join(QLatin1Char('|')).toStdString();
+    };
+    // Sorts the table by its name column with a click on the header, as the trader does, and
+    // reads the painted order A to Z, then Z to A after a second click.
+    const auto sortedByName = [&](JournalAnalyticsView& view, int hitKind, const QStringList& ascending) {
+        ASSERT_NE(avHit(view, hitKind, 0), nullptr);
+        avClick(view, avHit(view, hitKind, 0)->rect.center());
+        ASSERT_EQ(view.sortState(hitKind).column, 0);
+        ASSERT_FALSE(view.sortState(hitKind).descending);
+        EXPECT_EQ(paintedOrder(view, ascending), ascending.join(QLatin1Char('|')).toStdString());
+        akSave(view.grab().toImage(), QStringLiteral("analytics-by-name-%1-%2.png").arg(currentLocale()).arg(hitKind));
+        avClick(view, avHit(view, hitKind, 0)->rect.center());
+        ASSERT_TRUE(view.sortState(hitKind).descending);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(paintedOrder(view, ascending), descending.join(QLatin1Char('|')).toStdString());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalAnalyticsView view(*w.store);
+        view.resize(1400, 760);
+        view.setBoardMode(0);
+        view.grab();
+        ASSERT_EQ(view.edgeByTag().size(), c.tags.size());
+        sortedByName(view, JournalAnalyticsView::TagSort, c.tags);
+        QStringList stored;
+        for (const auto& row : view.edgeByTag())
+            stored << row.label;
+        EXPECT_TRUE(stored.contains(QStringLiteral("Fearful"))) << "the rows keep the stored name";
+        view.setBoardMode(1);
+        view.grab();
+        sortedByName(view, JournalAnalyticsView::PlaybookSort, c.setups);
     }
 }
