@@ -39440,6 +39440,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>الهدف %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 منخفض</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -41387,6 +41391,16 @@ covers listed companies — equities only</source>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>سندات طويلة</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>أعلى %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>أدنى %1</translation>
     </message>
 </context>
 <context>

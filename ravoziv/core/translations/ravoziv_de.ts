@@ -33624,6 +33624,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 TARGET</source>
         <translation>%1-ZIEL</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 NIEDRIG</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35576,6 +35580,16 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bonds</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1 HOCH</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1 TIEF</translation>
     </message>
 </context>
 <context>

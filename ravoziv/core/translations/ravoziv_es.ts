@@ -33564,6 +33564,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 TARGET</source>
         <translation>OBJETIVO %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BAJO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35511,6 +35515,16 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>Bonos</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MÁX. %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MÍN. %1</translation>
     </message>
 </context>
 <context>

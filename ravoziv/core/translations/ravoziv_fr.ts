@@ -34256,6 +34256,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 TARGET</source>
         <translation>CIBLE %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 FAIBLE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -36203,6 +36207,16 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bonds</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>HAUT %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>BAS %1</translation>
     </message>
 </context>
 <context>

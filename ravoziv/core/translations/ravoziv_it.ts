@@ -33724,6 +33724,10 @@ copre società quotate — solo azioni</translation>
         <source>%1 TARGET</source>
         <translation>OBIETTIVO %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BASSO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35671,6 +35675,16 @@ copre società quotate — solo azioni</translation>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>T-Bond</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MAX %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MIN %1</translation>
     </message>
 </context>
 <context>

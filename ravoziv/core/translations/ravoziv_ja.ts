@@ -32914,6 +32914,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>目標 %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 低</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34861,6 +34865,16 @@ covers listed companies — equities only</source>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>長期債</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1高値</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1安値</translation>
     </message>
 </context>
 <context>

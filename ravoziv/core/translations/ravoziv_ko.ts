@@ -32762,6 +32762,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>목표 %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 낮음</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34709,6 +34713,16 @@ covers listed companies — equities only</source>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>장기채</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1 고점</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1 저점</translation>
     </message>
 </context>
 <context>

@@ -34256,6 +34256,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 TARGET</source>
         <translation>META %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BAIXO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -36203,6 +36207,16 @@ cobre empresas listadas — apenas ações</translation>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>Títulos longos</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MÁX. %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MÍN. %1</translation>
     </message>
 </context>
 <context>

@@ -32766,6 +32766,10 @@ covers listed companies — equities only</source>
         <source>%1 TARGET</source>
         <translation>目标 %1</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 低</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34713,6 +34717,16 @@ covers listed companies — equities only</source>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
         <translation>长期国债</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1高点</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1低点</translation>
     </message>
 </context>
 <context>
