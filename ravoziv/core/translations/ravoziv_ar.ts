@@ -39444,6 +39444,14 @@ covers listed companies — equities only</source>
         <source>%1 LOW</source>
         <translation>%1 منخفض</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>مقابل VWAP·4 ساعات</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δالتدفق·4 ساعات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33628,6 +33628,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 LOW</source>
         <translation>%1 NIEDRIG</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs. VWAP·4 Std.</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>ΔOrderflow·4 Std.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33568,6 +33568,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 LOW</source>
         <translation>%1 BAJO</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δflujo·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

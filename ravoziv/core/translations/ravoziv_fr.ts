@@ -34260,6 +34260,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 LOW</source>
         <translation>%1 FAIBLE</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δflux·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

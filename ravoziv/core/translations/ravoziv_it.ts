@@ -33728,6 +33728,14 @@ copre società quotate — solo azioni</translation>
         <source>%1 LOW</source>
         <translation>%1 BASSO</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δflusso·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

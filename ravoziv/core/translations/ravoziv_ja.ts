@@ -32918,6 +32918,14 @@ covers listed companies — equities only</source>
         <source>%1 LOW</source>
         <translation>%1 低</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>対VWAP·4時間</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δフロー·4時間</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32766,6 +32766,14 @@ covers listed companies — equities only</source>
         <source>%1 LOW</source>
         <translation>%1 낮음</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>VWAP 대비·4시간</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δ플로우·4시간</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

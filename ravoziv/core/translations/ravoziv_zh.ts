@@ -32770,6 +32770,14 @@ covers listed companies — equities only</source>
         <source>%1 LOW</source>
         <translation>%1 低</translation>
     </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>相对VWAP·4小时</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δ资金流·4小时</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
