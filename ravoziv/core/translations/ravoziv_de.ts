@@ -33414,7 +33414,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Raffineriedurchsatz</translation>
+        <translation>Rohöldurchsatz</translation>
     </message>
     <message>
         <source>Cushing crude</source>
