@@ -311,10 +311,10 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                                                    QStringLiteral("%1 LOW (bottom of a sheet's trailing range)"))
                                                .arg(rangeLength);
         case Col::High:
-            return rangeLength.isEmpty() ? tr_("HIGH")
-                                         : trSense(QStringLiteral("%1 HIGH"),
-                                                   QStringLiteral("%1 HIGH (top of a sheet's trailing range)"))
-                                               .arg(rangeLength);
+            return rangeLength.isEmpty()
+                       ? tr_("HIGH")
+                       : trSense(QStringLiteral("%1 HIGH"), QStringLiteral("%1 HIGH (top of a sheet's trailing range)"))
+                             .arg(rangeLength);
         case Col::VsAvg:
             return m_commonAvgLabel.isEmpty()
                        ? tr_("vs AVG")
@@ -330,6 +330,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     // and AS OF as its longest date ("18. Dez."): a cell that is too narrow would set the caption
     // smaller and cut it, or run the date into the range column beside it. The step grows with
     // the cell, so the gap between columns stays; in English every cell keeps its usual width.
+
     // A pixel clear of each edge, as a set-down caption keeps, so a caption never touches the
     // caption of the cell beside it.
     const auto needed = [](const QFontMetricsF& metrics, const QString& text) {

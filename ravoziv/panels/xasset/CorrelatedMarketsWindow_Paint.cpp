@@ -90,7 +90,9 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     const QColor text = row.live ? kTextPrimary : kTextMuted;
     const bool mirrored = m.mirrored;
     const int W = CW + 20;
-    const auto box = [&](int from, int to) { return mirroredBox(QRect(QPoint(from, y), QPoint(to, y + 17)), W, mirrored); };
+    const auto box = [&](int from, int to) {
+        return mirroredBox(QRect(QPoint(from, y), QPoint(to, y + 17)), W, mirrored);
+    };
     const auto narrow = [&](int from, int to) {
         return mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
     };
@@ -162,9 +164,8 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     if (m.showVolume) {
         if (row.volume > 0) {
             if (m.maxVolume > 0)
-                barInBox(p, narrow(x, x + 54), mirrored, [&](const QRect& cell) {
-                    dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted);
-                });
+                barInBox(p, narrow(x, x + 54), mirrored,
+                         [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
             right(x, x + 54, dense::fmtCompactCount(row.volume), kTextMuted);
         } else {
             right(x, x + 54, dash, kTextDimmed);
@@ -253,8 +254,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
         }
         if (m_hasFlow)
-            stats.append({tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct),
-                          m_flowPct >= 0 ? kLong : kShort});
+            stats.append(
+                {tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
         if (a.low > 0 && a.low < a.high) {
             QString v =
                 QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));

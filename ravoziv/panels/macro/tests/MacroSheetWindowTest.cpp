@@ -381,7 +381,8 @@ TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirC
         testing_support::RecordedTexts texts;
         const QImage shown = sheetPicture(&texts);
         if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
-            shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") + QStringLiteral("/macro-sheet-%1.png").arg(code));
+            shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                       QStringLiteral("/macro-sheet-%1.png").arg(code));
         const testing_support::RecordedText* fq = texts.find(tr_("FQ"));
         const testing_support::RecordedText* pct = texts.find(QStringLiteral("%\u0394"));
         ASSERT_TRUE(fq) << code << ": the cadence caption is drawn whole: " << texts.all().join('|').toStdString();
@@ -414,7 +415,8 @@ TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirC
         ASSERT_GE(priorInkLeft, 0) << code << ": the prior-change caption is drawn";
         EXPECT_FALSE(ink(fqLeft) && ink(shared - 1)) << code << ": the cadence caption is cut by its cell";
         EXPECT_FALSE(ink(shared)) << code << ": the prior-change caption is cut at its left";
-        EXPECT_GE(priorInkLeft - fqInkRight - 1, 2) << code << ": the cadence caption runs into the prior-change caption";
+        EXPECT_GE(priorInkLeft - fqInkRight - 1, 2)
+            << code << ": the cadence caption runs into the prior-change caption";
     }
 }
 
@@ -690,8 +692,8 @@ TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages
     const struct {
         const char* code;
         int width;
-    } cases[] = {{"de", 900},  {"de", 1000}, {"de", 1100}, {"ja", 900}, {"ja", 1000}, {"ja", 1100},
-                 {"ar", 900},  {"ar", 1000}, {"ar", 1100}, {"fr", 1000}, {"en", 1000}, {"de", 700}};
+    } cases[] = {{"de", 900}, {"de", 1000}, {"de", 1100}, {"ja", 900},  {"ja", 1000}, {"ja", 1100},
+                 {"ar", 900}, {"ar", 1000}, {"ar", 1100}, {"fr", 1000}, {"en", 1000}, {"de", 700}};
     // In the terminal's own monospaced face at its 10 points, as the desk and its shots paint the
     // sheet: its figures and dates are wider than a proportional face's.
     struct FontGuard {
@@ -761,8 +763,7 @@ TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages
             ASSERT_LT(k, line.size());
             const testkit::PaintedRun* last = line[k - 1];
             const qreal before = line[k]->box.right();
-            EXPECT_GE(dateLeft - before, 6.0)
-                << "the date " << last->text.toStdString() << " meets the cell before it";
+            EXPECT_GE(dateLeft - before, 6.0) << "the date " << last->text.toStdString() << " meets the cell before it";
         }
     }
 }
