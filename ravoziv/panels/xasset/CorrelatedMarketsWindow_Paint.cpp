@@ -1,5 +1,6 @@
 // The correlated markets panel's picture: header, the symbol's statistics and the market's
-// breadth, the complex and sector tables, the correlation matrix and the legend.
+// breadth, the complex and sector tables, the correlation matrix and the legend, laid out from
+// the right edge on a right-to-left desk.
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 
 #include <QFontMetrics>
