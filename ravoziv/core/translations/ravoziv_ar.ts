@@ -39444,6 +39444,18 @@ covers listed companies — equities only</source>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 مقابل %2 · الميزانية العمومية %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 منخفض</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>مقابل VWAP·4 ساعات</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δالتدفق·4 ساعات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -41396,6 +41408,16 @@ covers listed companies — equities only</source>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>التغير</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>أعلى %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>أدنى %1</translation>
     </message>
 </context>
 <context>

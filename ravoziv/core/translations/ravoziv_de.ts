@@ -33414,7 +33414,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Raffineriedurchsatz</translation>
+        <translation>Rohöldurchsatz</translation>
     </message>
     <message>
         <source>Cushing crude</source>
@@ -33627,6 +33627,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 ggü. %2 · Bilanz %3</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 NIEDRIG</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs. VWAP·4 Std.</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>ΔOrderflow·4 Std.</translation>
     </message>
 </context>
 <context>
@@ -35585,6 +35597,16 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>Kursbewegung</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1 HOCH</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1 TIEF</translation>
     </message>
 </context>
 <context>

@@ -33568,6 +33568,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 vs %2 · balance %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BAJO</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δflujo·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35520,6 +35532,16 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>variación</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MÁX. %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MÍN. %1</translation>
     </message>
 </context>
 <context>

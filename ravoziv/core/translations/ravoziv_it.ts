@@ -33728,6 +33728,18 @@ copre società quotate — solo azioni</translation>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 vs %2 · stato patrimoniale %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BASSO</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δflusso·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35680,6 +35692,16 @@ copre società quotate — solo azioni</translation>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>variazione</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MAX %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MIN %1</translation>
     </message>
 </context>
 <context>

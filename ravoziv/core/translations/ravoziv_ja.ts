@@ -32918,6 +32918,18 @@ covers listed companies — equities only</source>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 対 %2 · 貸借対照表 %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 低</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>対VWAP·4時間</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δフロー·4時間</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34870,6 +34882,16 @@ covers listed companies — equities only</source>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>値動き</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1高値</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1安値</translation>
     </message>
 </context>
 <context>

@@ -32766,6 +32766,18 @@ covers listed companies — equities only</source>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 대 %2 · 대차대조표 %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 낮음</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>VWAP 대비·4시간</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δ플로우·4시간</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34718,6 +34730,16 @@ covers listed companies — equities only</source>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>등락률</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1 고점</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1 저점</translation>
     </message>
 </context>
 <context>

@@ -34260,6 +34260,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 vs %2 · balanço %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 BAIXO</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>vs VWAP·4 h</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δfluxo·4 h</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -36212,6 +36224,16 @@ cobre empresas listadas — apenas ações</translation>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>variação</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>MÁX. %1</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>MÍN. %1</translation>
     </message>
 </context>
 <context>

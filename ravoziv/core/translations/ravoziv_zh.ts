@@ -32770,6 +32770,18 @@ covers listed companies — equities only</source>
         <source>%1 vs %2 · balance sheet %3</source>
         <translation>%1 对比 %2 · 资产负债表 %3</translation>
     </message>
+    <message>
+        <source>%1 LOW</source>
+        <translation>%1 低</translation>
+    </message>
+    <message>
+        <source>vs vwap·4h</source>
+        <translation>相对VWAP·4小时</translation>
+    </message>
+    <message>
+        <source>Δflow·4h</source>
+        <translation>Δ资金流·4小时</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34722,6 +34734,16 @@ covers listed companies — equities only</source>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
         <translation>涨跌幅</translation>
+    </message>
+    <message>
+        <source>%1 HIGH</source>
+        <comment>%1 HIGH (top of a sheet&apos;s trailing range)</comment>
+        <translation>%1高点</translation>
+    </message>
+    <message>
+        <source>%1 LOW</source>
+        <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
+        <translation>%1低点</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -273,7 +274,80 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         start = end;
     }
 
+    // ---- fonts and captions ----
+    const QFont base = p.font();
+    const QFont body = macro::sized(base, 400, 9);
+    const QFont captionFont = macro::sized(base, 700, 7.5, 108);
+    const QFont detailFont = macro::sized(base, 400, 8);
+    const QFontMetrics bodyMetrics(body);
+    // The trailing range's length ("5Y") and its end are one caption with the length filled in:
+    // Arabic and Japanese order the words otherwise than "5Y HIGH".
+    const QString rangeLength = m_commonRangeLabel.isEmpty() ? QString() : rangeShown(m_commonRangeLabel);
+    auto captionOf = [&](Col col) -> QString {
+        switch (col) {
+        case Col::Last:
+            return tr_("LAST");
+        case Col::Unit:
+            return tr_("UNIT");
+        case Col::Fq:
+            return tr_("FQ");
+        case Col::Prior:
+            return tr_("\u0394 PRIOR");
+        case Col::PctPrior:
+            return QStringLiteral("%\u0394");
+        case Col::M1:
+            return tr_("1M");
+        case Col::M3:
+            return tr_("3M");
+        case Col::M6:
+            return tr_("6M");
+        case Col::Y1:
+            return tr_("1Y");
+        case Col::PctRange:
+            return QStringLiteral("%R");
+        case Col::Low:
+            return rangeLength.isEmpty() ? tr_("LOW")
+                                         : trSense(QStringLiteral("%1 LOW"),
+                                                   QStringLiteral("%1 LOW (bottom of a sheet's trailing range)"))
+                                               .arg(rangeLength);
+        case Col::High:
+            return rangeLength.isEmpty()
+                       ? tr_("HIGH")
+                       : trSense(QStringLiteral("%1 HIGH"), QStringLiteral("%1 HIGH (top of a sheet's trailing range)"))
+                             .arg(rangeLength);
+        case Col::VsAvg:
+            return m_commonAvgLabel.isEmpty()
+                       ? tr_("vs AVG")
+                       : tr_("vs %1").arg(probed(m_commonAvgLabel.section(QLatin1Char(' '), 0, 0)));
+        case Col::AsOf:
+            return tr_("AS OF");
+        }
+        return {};
+    };
+
     // ---- columns ----
+    // A cell is as wide as its caption needs in the trader's language ("تواتر" for FQ, "vs. 3M"),
+    // and AS OF as its longest date ("18. Dez."): a cell that is too narrow would set the caption
+    // smaller and cut it, or run the date into the range column beside it. The step grows with
+    // the cell, so the gap between columns stays; in English every cell keeps its usual width.
+
+    // A pixel clear of each edge, as a set-down caption keeps, so a caption never touches the
+    // caption of the cell beside it.
+    const auto needed = [](const QFontMetricsF& metrics, const QString& text) {
+        return int(std::ceil(metrics.horizontalAdvance(text))) + 2;
+    };
+    const QFontMetricsF captionWidths(captionFont), bodyWidths(body);
+    int widestDate = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (m_rows[i].hasData)
+            widestDate = std::max(widestDate, needed(bodyWidths, m_rowTexts[i].asOf));
+    std::array<int, kColumns.size()> grow{};
+    for (const ColumnSpec& s : kColumns) {
+        const int need = std::max(needed(captionWidths, captionOf(s.col)), s.col == Col::AsOf ? widestDate : 0);
+        grow[size_t(s.col)] = std::max(0, need - s.width);
+    }
+    auto stepWithGrowth = [&](Col c) { return stepOf(c) + grow[size_t(c)]; };
+
     std::array<bool, kColumns.size()> inUse{};
     auto use = [&](Col c) -> bool& { return inUse[size_t(c)]; };
     use(Col::Last) = use(Col::Unit) = use(Col::Prior) = true;
@@ -300,9 +374,9 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     // AS OF and FQ need no data: they are offered whatever the rows hold.
     has[size_t(Col::AsOf)] = has[size_t(Col::Fq)] = true;
-    int U = kFixedStep;
+    int U = kFixedStep + grow[size_t(Col::Last)] + grow[size_t(Col::Unit)] + grow[size_t(Col::Prior)];
     for (const Col c : kAdmissionOrder) {
-        const int step = stepOf(c);
+        const int step = stepWithGrowth(c);
         if (has[size_t(c)] && W - 16 - U - step > 131) {
             use(c) = true;
             U += step;
@@ -312,11 +386,6 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     const int X = W - 8 - U;
 
     // ---- decimal widths ----
-    const QFont base = p.font();
-    const QFont body = macro::sized(base, 400, 9);
-    const QFont captionFont = macro::sized(base, 700, 7.5, 108);
-    const QFont detailFont = macro::sized(base, 400, 8);
-    const QFontMetrics bodyMetrics(body);
     DecimalWidths valueWidths, priorWidths, yearWidths;
     for (qsizetype i = 0; i < n; ++i) {
         if (!m_rows[i].hasData)
@@ -345,72 +414,22 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             // AS OF is drawn last; it is placed after every other column below.
             if (s.col == Col::AsOf)
                 continue;
-            cells.append({s.col, x + s.offset, s.width, s.align});
-            x += s.step;
+            cells.append({s.col, x + s.offset, s.width + grow[size_t(s.col)], s.align});
+            x += s.step + grow[size_t(s.col)];
         }
         if (use(Col::AsOf))
-            cells.append({Col::AsOf, x, 54, Qt::AlignRight});
+            cells.append({Col::AsOf, x, 54 + grow[size_t(Col::AsOf)], Qt::AlignRight});
     }
 
     // ---- captions ----
     const int yc = y0 + 3;
     p.setFont(captionFont);
     p.setPen(kAccentDim);
-    auto rangeCaption = [&](const char* word) {
-        return m_commonRangeLabel.isEmpty() ? tr_(word) : rangeShown(m_commonRangeLabel) + QLatin1Char(' ') + tr_(word);
-    };
-    // Captions keep to their cells in every language: a longer translation is set smaller,
-    // then elided, never cut by its neighbour's cell.
+    // Captions keep to their cells in every language: the cells above were made wide enough, and
+    // a caption that still would not fit is set smaller, then elided, never cut by its neighbour.
     dense::fittedCaption(p, QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SERIES"));
-    for (const Cell& c : cells) {
-        QString caption;
-        switch (c.col) {
-        case Col::Last:
-            caption = tr_("LAST");
-            break;
-        case Col::Unit:
-            caption = tr_("UNIT");
-            break;
-        case Col::Fq:
-            caption = tr_("FQ");
-            break;
-        case Col::Prior:
-            caption = tr_("\u0394 PRIOR");
-            break;
-        case Col::PctPrior:
-            caption = QStringLiteral("%\u0394");
-            break;
-        case Col::M1:
-            caption = tr_("1M");
-            break;
-        case Col::M3:
-            caption = tr_("3M");
-            break;
-        case Col::M6:
-            caption = tr_("6M");
-            break;
-        case Col::Y1:
-            caption = tr_("1Y");
-            break;
-        case Col::PctRange:
-            caption = QStringLiteral("%R");
-            break;
-        case Col::Low:
-            caption = rangeCaption("LOW");
-            break;
-        case Col::High:
-            caption = rangeCaption("HIGH");
-            break;
-        case Col::VsAvg:
-            caption = m_commonAvgLabel.isEmpty() ? tr_("vs AVG")
-                                                 : tr_("vs %1").arg(probed(m_commonAvgLabel.section(QLatin1Char(' '), 0, 0)));
-            break;
-        case Col::AsOf:
-            caption = tr_("AS OF");
-            break;
-        }
-        dense::fittedCaption(p, QRect(c.x, yc, c.width, 14), c.align | Qt::AlignVCenter, caption);
-    }
+    for (const Cell& c : cells)
+        dense::fittedCaption(p, QRect(c.x, yc, c.width, 14), c.align | Qt::AlignVCenter, captionOf(c.col));
     rule(p, QPointF(8, yc + 13), QPointF(W - 8, yc + 13));
     int y = yc + 14;
     p.setFont(body);

@@ -161,6 +161,7 @@ private:
         int fracWidth = 0;
         int64_t nowMs = 0;
         int contentWidth = 0;
+        bool mirrored = false;
     };
     mutable PaintMeasures m_measures;
 };

@@ -1,5 +1,6 @@
 // The correlated markets panel's picture: header, the symbol's statistics and the market's
-// breadth, the complex and sector tables, the correlation matrix and the legend.
+// breadth, the complex and sector tables, the correlation matrix and the legend, laid out from
+// the right edge on a right-to-left desk.
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 
 #include <QFontMetrics>
@@ -40,6 +41,36 @@ QColor corrStrength(double r) {
     return a >= 0.7 ? kTextPrimary : a >= 0.4 ? kTextMuted : kTextDimmed;
 }
 
+// A code or a sign ("Δ%", "r30") stays in its own order in a right-to-left row; a word of the
+// trader's script reads in that script's direction.
+QString codeIsolated(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL)
+            return text;
+    return numtext::leftToRight(text);
+}
+
+// The panel's boxes are laid out left to right; a right-to-left desk reads them from the right
+// edge, each box mirrored within the content width.
+QRect mirroredBox(const QRect& box, int width, bool mirrored) {
+    return mirrored ? QRect(width - box.x() - box.width(), box.y(), box.width(), box.height()) : box;
+}
+
+// A bar drawn inside a mirrored box grows the way the row reads: the same bar, turned about the
+// box's middle.
+template <typename Draw>
+void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
+    if (!mirrored) {
+        draw(box);
+        return;
+    }
+    p.save();
+    p.translate(box.left() + box.right() + 1, 0);
+    p.scale(-1, 1);
+    draw(box);
+    p.restore();
+}
+
 } // namespace
 
 QString CorrelatedMarketsWindow::statusText() const {
@@ -58,24 +89,46 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     if (dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir, m.nowMs))
         *flashing = true;
     const QColor text = row.live ? kTextPrimary : kTextMuted;
-    const auto box = [y](int from, int to) { return QRect(QPoint(from, y), QPoint(to, y + 17)); };
-    const auto narrow = [y](int from, int to) { return QRect(QPoint(from, y + 2), QPoint(to, y + 15)); };
+    const bool mirrored = m.mirrored;
+    const int W = CW + 20;
+    const auto box = [&](int from, int to) {
+        return mirroredBox(QRect(QPoint(from, y), QPoint(to, y + 17)), W, mirrored);
+    };
+    const auto narrow = [&](int from, int to) {
+        return mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
+    };
+    // The painter reads right to left on such a desk, so an alignment to the right lands at the
+    // box's left, the end of its reading; a figure keeps its sign before its digits.
     const auto right = [&](int from, int to, const QString& s, const QColor& c) {
         p.setPen(c);
-        p.drawText(box(from, to), Qt::AlignRight | Qt::AlignVCenter, s);
+        p.drawText(box(from, to), Qt::AlignRight | Qt::AlignVCenter, numtext::leftToRight(s));
+    };
+    const auto price = [&](int from, int to, const QString& s, const QColor& c) {
+        if (!mirrored) {
+            dense::drawDecimalAligned(p, box(from, to), s, m.intWidth, m.fracWidth, c);
+            return;
+        }
+        // At the box's reading end too, still aligned on the decimal point, drawn left to right.
+        QRect cell = box(from, to);
+        cell.setWidth(std::min(cell.width(), m.intWidth + m.fracWidth));
+        p.save();
+        p.setLayoutDirection(Qt::LeftToRight);
+        dense::drawDecimalAligned(p, cell, s, m.intWidth, m.fracWidth, c);
+        p.restore();
     };
     const QString dash = QStringLiteral("\u2014");
 
     p.setPen(text);
-    p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, row.symbol);
+    p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
     if (row.last > 0)
-        dense::drawDecimalAligned(p, box(70, L + 66), corrPrice(row.last), m.intWidth, m.fracWidth, text);
+        price(70, L + 66, corrPrice(row.last), text);
     else
         right(70, L + 66, dash, kTextDimmed);
 
     if (row.hasChange) {
         if (m.maxAbsChange > 0)
-            dense::divergingBar(p, narrow(L + 70, L + 140), row.changePct / m.maxAbsChange);
+            barInBox(p, narrow(L + 70, L + 140), mirrored,
+                     [&](const QRect& cell) { dense::divergingBar(p, cell, row.changePct / m.maxAbsChange); });
         right(L + 70, L + 140, corrSigned("%+.2f%%", row.changePct), row.changePct >= 0 ? kLong : kShort);
     } else {
         right(L + 70, L + 140, dash, kTextDimmed);
@@ -84,7 +137,8 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     if (row.hasChange && m_anchor.hasChange) {
         const double rel = row.changePct - m_anchor.changePct;
         if (m.maxAbsRel > 0)
-            dense::divergingBar(p, narrow(L + 144, L + 206), rel / m.maxAbsRel);
+            barInBox(p, narrow(L + 144, L + 206), mirrored,
+                     [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
         right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
     } else {
         right(L + 144, L + 206, dash, kTextDimmed);
@@ -111,7 +165,8 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     if (m.showVolume) {
         if (row.volume > 0) {
             if (m.maxVolume > 0)
-                dense::dataBar(p, narrow(x, x + 54), row.volume / m.maxVolume, kTextMuted);
+                barInBox(p, narrow(x, x + 54), mirrored,
+                         [&](const QRect& cell) { dense::dataBar(p, cell, row.volume / m.maxVolume, kTextMuted); });
             right(x, x + 54, dense::fmtCompactCount(row.volume), kTextMuted);
         } else {
             right(x, x + 54, dash, kTextDimmed);
@@ -139,6 +194,12 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int CW = W - 20;
     const int bottomLimit = (rect.bottom() - rect.top()) - 16;
     const int64_t now = fixedOrWallNowMs();
+    // A right-to-left desk (Arabic) reads the panel from the right, as the panels painted on
+    // their widget do: the painter takes the panel's direction, which the shared header, banners
+    // and legend follow, and every box below is mirrored.
+    const bool mirrored = isRightToLeft();
+    p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto place = [&](const QRect& box) { return mirroredBox(box, W, mirrored); };
 
     // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
     const dense::StatusText status = dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now);
@@ -158,23 +219,26 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont bodyBold = corrFont(base, QFont::Bold, 9);
     const QFont bigBold = corrFont(base, QFont::Bold, 12);
     const auto advance = [](const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); };
+    // A run of the strips from `x` on in reading order: from the left edge, or on a right-to-left
+    // desk from the right edge leftwards. A point-drawn run starts at the point either way.
     const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
         p.setFont(f);
         p.setPen(c);
-        p.drawText(QPoint(x, baseline), s);
-        return advance(f, s);
+        const int width = advance(f, s);
+        p.drawText(QPoint(mirrored ? W - x - width : x, baseline), s);
+        return width;
     };
 
     int y = headerH + 2;
     int x = 10;
     {
         const int baseline = y + 14;
-        x += draw(bodyBold, kTextPrimary, x, baseline, m_symbol) + 8;
+        x += draw(bodyBold, kTextPrimary, x, baseline, codeIsolated(m_symbol)) + 8;
         if (m_anchor.last > 0)
-            x += draw(bigBold, kAccent, x, baseline, corrPrice(m_anchor.last)) + 8;
+            x += draw(bigBold, kAccent, x, baseline, numtext::leftToRight(corrPrice(m_anchor.last))) + 8;
         if (m_anchor.hasChange)
             x += draw(bodyBold, m_anchor.changePct >= 0 ? kLong : kShort, x, baseline,
-                      corrSigned("%+.2f%%", m_anchor.changePct)) +
+                      numtext::leftToRight(corrSigned("%+.2f%%", m_anchor.changePct))) +
                  10;
         struct Stat {
             QString label, value;
@@ -184,21 +248,21 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         const Row& a = m_anchor;
         if (a.open > 0 && a.prevClose > 0) {
             const double gap = (a.open - a.prevClose) / a.prevClose * 100.0;
-            stats.append({QStringLiteral("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
+            stats.append({tr_("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
         }
         if (m_hasVwap && m_vwap > 0 && a.last > 0) {
             const double d = (a.last - m_vwap) / m_vwap * 100.0;
-            stats.append({QStringLiteral("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
+            stats.append({tr_("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
         }
         if (m_hasFlow)
-            stats.append({QStringLiteral("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct),
-                          m_flowPct >= 0 ? kLong : kShort});
+            stats.append(
+                {tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
         if (a.low > 0 && a.low < a.high) {
             QString v =
                 QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
             if (a.last > 0)
                 v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
-            stats.append({QStringLiteral("range"), v, kTextPrimary});
+            stats.append({tr_("range"), v, kTextPrimary});
         }
         if (a.volume > 0) {
             QString v = dense::fmtCompactCount(a.volume);
@@ -214,8 +278,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         for (const Stat& s : stats) {
             if (s.value.isEmpty() || x >= CW - 20)
                 continue;
-            x += draw(small, kTextMuted, x, baseline, tr_(s.label)) + 4;
-            x += draw(smallBold, s.colour, x, baseline, s.value) + 10;
+            x += draw(small, kTextMuted, x, baseline, s.label) + 4;
+            x += draw(smallBold, s.colour, x, baseline, codeIsolated(s.value)) + 10;
         }
     }
 
@@ -279,7 +343,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                 x += 8;
             }
             x += draw(small, kTextMuted, x, baseline, tr_(it.label)) + 4;
-            x += draw(smallBold, it.colour, x, baseline, it.value) + 6;
+            x += draw(smallBold, it.colour, x, baseline, codeIsolated(it.value)) + 6;
         }
     }
 
@@ -293,6 +357,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     m = PaintMeasures{};
     m.nowMs = now;
     m.contentWidth = CW;
+    m.mirrored = mirrored;
     m.showRange = W >= 480;
     m.showVolume = W >= 520;
     m.lastWidth = W - 344 - (m.showRange ? 38 : 0) - (m.showVolume ? 58 : 0);
@@ -317,12 +382,13 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     for (const Column& c : columns) {
         if (!c.shown)
             continue;
-        const QString title = tr_(c.title);
+        const QString title = codeIsolated(tr_(c.title));
         if (first)
-            p.drawText(QRect(QPoint(x, y), QPoint(x + c.width - 1, y + 14)), Qt::AlignLeft | Qt::AlignVCenter, title);
-        else
-            p.drawText(QRect(QPoint(x - 3, y), QPoint(x + c.width - 4, y + 14)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(place(QRect(QPoint(x, y), QPoint(x + c.width - 1, y + 14))), Qt::AlignLeft | Qt::AlignVCenter,
                        title);
+        else
+            p.drawText(place(QRect(QPoint(x - 3, y), QPoint(x + c.width - 4, y + 14))),
+                       Qt::AlignRight | Qt::AlignVCenter, title);
         first = false;
         x += c.width;
     }
@@ -388,18 +454,19 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(small);
             p.setPen(kTextMuted);
             for (int k = 0; k <= labels - 2; ++k)
-                p.drawText(QRect(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13)),
-                           Qt::AlignRight | Qt::AlignVCenter, xmarket::complexRootFor(m_matrixLabels[k]));
+                p.drawText(place(QRect(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13))),
+                           Qt::AlignRight | Qt::AlignVCenter, codeIsolated(xmarket::complexRootFor(m_matrixLabels[k])));
             y += 14;
             for (int j = 1; j < labels && y + 14 <= bottomLimit; ++j) {
                 p.setFont(small);
                 p.setPen(kTextMuted);
-                p.drawText(QRect(QPoint(10, y), QPoint(57, y + 13)), Qt::AlignLeft | Qt::AlignVCenter,
-                           xmarket::complexRootFor(m_matrixLabels[j]));
+                p.drawText(place(QRect(QPoint(10, y), QPoint(57, y + 13))), Qt::AlignLeft | Qt::AlignVCenter,
+                           codeIsolated(xmarket::complexRootFor(m_matrixLabels[j])));
                 for (int k = 0; k < j; ++k) {
-                    const QRect cell(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13));
+                    const QRect unmirrored(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13));
+                    const QRect cell = place(unmirrored);
                     const MatrixCell& c = m_matrix[j * labels + k];
-                    const QRect textBox = cell.adjusted(0, 0, -3, 0);
+                    const QRect textBox = place(unmirrored.adjusted(0, 0, -3, 0));
                     if (c.count < 30) {
                         p.setPen(kTextDimmed);
                         p.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
@@ -407,7 +474,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                         dense::heatCellSigned(p, cell, c.r, 1.0);
                         p.setFont(small);
                         p.setPen(kTextPrimary);
-                        p.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, corrSigned("%+.2f", c.r));
+                        p.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter,
+                                   numtext::leftToRight(corrSigned("%+.2f", c.r)));
                     }
                 }
                 y += 14;

@@ -5,6 +5,9 @@
 // the rows that fit, the change cells, the section banners, the header and the mouse.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDate>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
@@ -14,11 +17,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -353,10 +358,12 @@ bool inkInColumn(const QImage& image, int x, int top, int bottom) {
 }
 
 TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirCells) {
-    // The cells come from the English sheet, whose short FQ is centred in its 24-pixel cell;
-    // the prior-change cell (68 pixels, right-aligned) begins where it ends. A centred caption
-    // cut by its cell leaves ink at both of its edges, a right-aligned one at its left edge;
-    // two captions that run together leave no blank column between them.
+    // The cells are those of the English sheet, whose short FQ is centred in its 24-pixel cell
+    // and whose prior-change cell (68 pixels, right-aligned) begins where it ends, grown where a
+    // language's caption needs more (a pixel clear of each edge), so found in each language from
+    // the prior-change caption's right end. A centred caption cut by its cell leaves ink at both
+    // of its edges, a right-aligned one at its left edge; two captions that run together leave
+    // no blank column between them.
     const auto sheetPicture = [](testing_support::RecordedTexts* texts) {
         auto sheet = std::make_unique<MacroSheetWindow>(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(1));
         sheet->onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
@@ -365,20 +372,39 @@ TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirC
             *texts = recordedTexts(sheet.get());
         return picture(sheet.get());
     };
-    testing_support::RecordedTexts english;
-    sheetPicture(&english);
-    const testing_support::RecordedText* fq = english.find(QStringLiteral("FQ"));
-    ASSERT_TRUE(fq) << english.all().join('|').toStdString();
-    const int centre = int(std::lround(fq->pos.x() + fq->width / 2));
-    const int fqLeft = centre - 12, shared = centre + 12, priorRight = shared + 68;
-    const QFontMetricsF metrics(fq->font);
-    const int top = int(fq->pos.y() - metrics.ascent()), bottom = int(fq->pos.y() + metrics.descent()) - 1;
+    const auto cellOf = [](const testing_support::RecordedText& caption, int usual) {
+        return std::max(usual, int(std::ceil(caption.width)) + 2);
+    };
 
     for (const char* code : {"en", "de", "ja", "ar"}) {
         setCurrentLocale(QString::fromLatin1(code));
-        const QImage shown = sheetPicture(nullptr);
+        testing_support::RecordedTexts texts;
+        const QImage shown = sheetPicture(&texts);
         if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
-            shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") + QStringLiteral("/macro-sheet-%1.png").arg(code));
+            shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                       QStringLiteral("/macro-sheet-%1.png").arg(code));
+        const testing_support::RecordedText* fq = texts.find(tr_("FQ"));
+        const testing_support::RecordedText* pct = texts.find(QStringLiteral("%\u0394"));
+        ASSERT_TRUE(fq) << code << ": the cadence caption is drawn whole: " << texts.all().join('|').toStdString();
+        ASSERT_TRUE(pct) << texts.all().join('|').toStdString();
+        // The prior-change caption lies between the two, one run per script or direction.
+        double priorLeft = pct->pos.x(), priorRightEnd = fq->pos.x() + fq->width;
+        QString priorText;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (std::fabs(t.pos.y() - fq->pos.y()) > 0.5 || t.pos.x() <= fq->pos.x() || t.pos.x() >= pct->pos.x())
+                continue;
+            priorLeft = std::min(priorLeft, t.pos.x());
+            priorRightEnd = std::max(priorRightEnd, t.pos.x() + t.width);
+            priorText += t.text;
+        }
+        ASSERT_FALSE(priorText.trimmed().isEmpty()) << code << ": the prior-change caption is drawn";
+        EXPECT_FALSE(priorText.contains(QChar(0x2026))) << code << ": the prior-change caption is elided";
+        testing_support::RecordedText prior;
+        prior.width = priorRightEnd - priorLeft;
+        const int priorRight = int(std::lround(priorRightEnd));
+        const int shared = priorRight - cellOf(prior, 68), fqLeft = shared - cellOf(*fq, 24);
+        const QFontMetricsF metrics(fq->font);
+        const int top = int(fq->pos.y() - metrics.ascent()), bottom = int(fq->pos.y() + metrics.descent()) - 1;
         const auto ink = [&](int x) { return inkInColumn(shown, x, top, bottom); };
         int fqInkRight = -1, priorInkLeft = -1;
         for (int x = fqLeft; x < shared; ++x)
@@ -389,7 +415,8 @@ TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirC
         ASSERT_GE(priorInkLeft, 0) << code << ": the prior-change caption is drawn";
         EXPECT_FALSE(ink(fqLeft) && ink(shared - 1)) << code << ": the cadence caption is cut by its cell";
         EXPECT_FALSE(ink(shared)) << code << ": the prior-change caption is cut at its left";
-        EXPECT_GE(priorInkLeft - fqInkRight - 1, 2) << code << ": the cadence caption runs into the prior-change caption";
+        EXPECT_GE(priorInkLeft - fqInkRight - 1, 2)
+            << code << ": the cadence caption runs into the prior-change caption";
     }
 }
 
@@ -584,7 +611,7 @@ TEST_F(MacroSheetInLocale, TheRangeTheCadenceLettersAndTheOilDesksNamesReadInThe
     } cases[] = {
         {"ja", {"5年", "3ヶ月", "月", "期", "クッシング原油", "ヘンリーハブ天然ガス"}, {"5Y", "Cushing", "Henry"}},
         {"de", {"5J", "Rohöl Cushing", "Strompreis"}, {"5Y", "Cushing crude", "Retail"}},
-        {"ar", {"5 سنوات", "ش", "ر", "خام كوشينغ"}, {"5Y", "Cushing", "Henry"}},
+        {"ar", {"سنوات", "أعلى ", "أدنى ", "ش", "ر", "خام كوشينغ"}, {"5Y", "Cushing", "Henry"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -633,5 +660,110 @@ TEST_F(MacroSheetInLocale, ARowWithoutDataSaysSoInTheTradersLanguage) {
             EXPECT_TRUE(texts.says(QString::fromUtf8(c.unavailable))) << all;
         EXPECT_FALSE(texts.says(QStringLiteral("no data"))) << all;
         EXPECT_FALSE(texts.says(QStringLiteral("unavailable"))) << all;
+    }
+}
+
+// The sheet as the shot switches and the desk show it, every optional column in play, in the
+// languages that run longest or right to left and at the widths a trader docks it at: no column
+// caption is set smaller or cut ("تواتر", "أعلى 5 سنوات", "vs. 3M"), no painted text is cut by
+// its room or runs into its neighbour, and the AS OF date ("18. Dez.", "١٨ ديسمبر") keeps a
+// clear gap from the range column beside it.
+TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages) {
+    QJsonArray dates, history;
+    for (int m = 0; m < 13; ++m) {
+        dates.append(QDate(2024, 12, 18).addMonths(m).toString(Qt::ISODate));
+        history.append(2000.0 + 9.0 * m * (m % 3 == 0 ? -1 : 1));
+    }
+    const auto reply = [&](double value, const char* asOf, const char* cadence) {
+        return json(live(value, {{"mom", -12.0},
+                                 {"mom_str", cadence},
+                                 {"yoy_pct", 3.4},
+                                 {"suffix", "K"},
+                                 {"decimals", 0},
+                                 {"range_lo", value - 180.0},
+                                 {"range_hi", value + 940.0},
+                                 {"range_label", "5Y"},
+                                 {"avg", value - 31.0},
+                                 {"avg_label", "3M AVG"},
+                                 {"as_of", asOf},
+                                 {"spark", history},
+                                 {"spark_dates", dates}}));
+    };
+    const struct {
+        const char* code;
+        int width;
+    } cases[] = {{"de", 900}, {"de", 1000}, {"de", 1100}, {"ja", 900},  {"ja", 1000}, {"ja", 1100},
+                 {"ar", 900}, {"ar", 1000}, {"ar", 1100}, {"fr", 1000}, {"en", 1000}, {"de", 700}};
+    // In the terminal's own monospaced face at its 10 points, as the desk and its shots paint the
+    // sheet: its figures and dates are wider than a proportional face's.
+    struct FontGuard {
+        QFont before = QApplication::font();
+        ~FontGuard() { QApplication::setFont(before); }
+    } fontGuard;
+    for (const char* face : {":/fonts/B612Mono-Regular.ttf", ":/fonts/B612Mono-Bold.ttf"})
+        ASSERT_GE(QFontDatabase::addApplicationFont(QLatin1String(face)), 0) << face;
+    QFont terminalFont(QStringLiteral("B612 Mono"), 10);
+    terminalFont.setStyleHint(QFont::Monospace);
+    terminalFont.setFixedPitch(true);
+    QApplication::setFont(terminalFont);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " at " << c.width << " px");
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow sheet(nullptr, QStringLiteral("OIL & ENERGY DESK"), QStringLiteral("EIA"),
+                               MacroSheetWindow::oilDesk());
+        // Weekly and monthly rows side by side, so the cadence letters stay in their column, and
+        // December dates, the longest month in German and Arabic.
+        for (int i = 0; i < int(sheet.rows().size()); ++i)
+            sheet.onFetched(reply(2000 + 37 * i, i % 2 ? "2025-12-18" : "2025-12-11", i % 2 ? "-12 WoW" : "-12 MoM"));
+        sheet.resize(c.width, 420);
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
+            picture(&sheet).save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
+                                 QStringLiteral("/macro-sheet-fit-%1-%2.png").arg(QLatin1String(c.code)).arg(c.width));
+
+        const testkit::PaintedPage page = testkit::paintedPage(&sheet);
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+
+        // The caption row: every caption in the caption font's own size, none shortened.
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        const testing_support::RecordedText* series = texts.find(tr_("SERIES"));
+        ASSERT_TRUE(series) << texts.all().join('|').toStdString();
+        int captions = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (std::fabs(t.pos.y() - series->pos.y()) > 0.5)
+                continue;
+            ++captions;
+            EXPECT_FALSE(t.text.contains(QChar(0x2026))) << "elided caption " << t.text.toStdString();
+            EXPECT_GE(t.font.pointSizeF(), series->font.pointSizeF() - 0.01)
+                << "caption set smaller: " << t.text.toStdString();
+        }
+        EXPECT_GE(captions, 8) << "the sheet admits its range and change columns at this width";
+
+        // Each row ends in its AS OF date, one run or (right to left) a run per direction: a clear
+        // gap to the value before it on the line.
+        const QStringList dateTexts = {uiDate(QDate(2025, 12, 18), QStringLiteral("d MMM")),
+                                       uiDate(QDate(2025, 12, 11), QStringLiteral("d MMM"))};
+        const auto ofTheDate = [&](const testkit::PaintedRun& run) {
+            return dateTexts[0].contains(run.text.trimmed()) || dateTexts[1].contains(run.text.trimmed());
+        };
+        for (const QRect& row : sheet.rowRects()) {
+            if (row.isNull())
+                continue;
+            QList<const testkit::PaintedRun*> line;
+            for (const testkit::PaintedRun& run : page.runs)
+                if (run.box.center().y() > row.top() && run.box.center().y() < row.bottom())
+                    line.append(&run);
+            std::sort(line.begin(), line.end(),
+                      [](const auto* a, const auto* b) { return a->box.right() > b->box.right(); });
+            qsizetype k = 0;
+            qreal dateLeft = row.right();
+            while (k < line.size() && ofTheDate(*line[k]))
+                dateLeft = std::min(dateLeft, line[k++]->box.left());
+            ASSERT_GT(k, 0) << "a row ends in its date";
+            ASSERT_LT(k, line.size());
+            const testkit::PaintedRun* last = line[k - 1];
+            const qreal before = line[k]->box.right();
+            EXPECT_GE(dateLeft - before, 6.0) << "the date " << last->text.toStdString() << " meets the cell before it";
+        }
     }
 }

@@ -8,12 +8,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "GlyphRuns.h"
 #include "OutsidePanelTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
@@ -433,5 +437,107 @@ TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
         for (const char* english : {"rvol", "r 2h", "30m,"})
             EXPECT_FALSE(paneltest::paints(&panel, QString::fromLatin1(english))) << english << " in " << seen;
         EXPECT_FALSE(texts.contains(QStringLiteral("vol"))) << "the day's volume has its word: " << seen;
+    }
+}
+
+// On an Arabic desk the panel reads from the right, as the panels painted on their widget do:
+// the columns stand in mirrored order and alignment (every code and signed figure in the box
+// the English panel gives it, turned about the middle), the symbol column on the right, a
+// strip's label to the right of its value, and a figure keeps its sign before its digits. In
+// German, Japanese and Arabic no painted text is cut or runs into another.
+TEST_F(CorrelatedTest, AnArabicDeskReadsThePanelFromTheRightWithItsFiguresLeftToRight) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const QByteArray quotes = R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"high":5010,"low":4990,
+        "volume":900000,"avg_volume":300000,"open":4995,"prev_close":4975},
+        {"symbol":"SPY","last":500,"change_pct":0.2,"high":505,"low":495,"volume":2000000,"avg_volume":900000},
+        {"symbol":"QQQ","last":430.5,"change_pct":-0.35,"high":433,"low":428,"volume":900000,"avg_volume":800000},
+        {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+        {"symbol":"DXY","last":104.2,"change_pct":-0.1}]})";
+    constexpr int kWidth = 900;
+    const auto isolatesOut = [](QString text) {
+        text.remove(QChar(0x2066)).remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
+        return text.trimmed();
+    };
+    struct Shown {
+        testkit::PaintedPage page;
+        QImage image;
+    };
+    const auto shoot = [&](const char* code) {
+        setCurrentLocale(QString::fromLatin1(code));
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        panel.resize(kWidth, 640);
+        panel.onQuotes(quotes);
+        Shown shown{testkit::paintedPage(&panel), paneltest::picture(&panel)};
+        shown.image.save(paneltest::shotPath(QStringLiteral("correlated-markets-%1.png").arg(QLatin1String(code))));
+        for (testkit::PaintedRun& run : shown.page.runs)
+            run.text = isolatesOut(run.text);
+        return shown;
+    };
+    const Shown english = shoot("en");
+    const Shown arabic = shoot("ar");
+
+    // Codes and signed figures the table paints once on their line in both languages.
+    const QRegularExpression codeOrFigure(QStringLiteral("^([A-Z]{2,4}|r|r30|R%|\u0394%|[+\u2212][0-9.]+%?)$"));
+    const auto onceOnItsLine = [](const testkit::PaintedPage& page, const testkit::PaintedRun& run) {
+        int same = 0;
+        for (const testkit::PaintedRun& other : page.runs)
+            same += other.text == run.text && std::fabs(other.box.center().y() - run.box.center().y()) < 3 ? 1 : 0;
+        return same == 1;
+    };
+    int compared = 0;
+    for (const testkit::PaintedRun& en : english.page.runs) {
+        // Below the two strips, whose words differ in length between the languages.
+        if (en.box.top() < 62 || !codeOrFigure.match(en.text).hasMatch() || !onceOnItsLine(english.page, en))
+            continue;
+        for (const testkit::PaintedRun& ar : arabic.page.runs) {
+            if (ar.text != en.text || std::fabs(ar.box.center().y() - en.box.center().y()) >= 3 ||
+                !onceOnItsLine(arabic.page, ar))
+                continue;
+            ++compared;
+            EXPECT_NEAR(ar.box.left(), kWidth - en.box.right(), 2.0)
+                << en.text.toStdString() << " at " << en.box.left() << ".." << en.box.right() << " in English, "
+                << ar.box.left() << ".." << ar.box.right() << " in Arabic";
+        }
+    }
+    EXPECT_GE(compared, 20) << "the captions, symbols and signed figures of the table";
+
+    // The symbol column stands at the right edge, the strip's label right of its value.
+    const auto runOf = [](const Shown& shown, const QString& text) -> const testkit::PaintedRun* {
+        for (const testkit::PaintedRun& run : shown.page.runs)
+            if (run.text == text && run.box.top() >= 62)
+                return &run;
+        return nullptr;
+    };
+    const testkit::PaintedRun* spy = runOf(arabic, QStringLiteral("SPY"));
+    ASSERT_TRUE(spy);
+    EXPECT_NEAR(spy->box.right(), kWidth - 10, 2.0);
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString sectorsWord = tr_("SECTORS");
+    const testkit::PaintedRun* sectors = nullptr;
+    const testkit::PaintedRun* breadth = nullptr;
+    for (const testkit::PaintedRun& run : arabic.page.runs) {
+        sectors = run.text == sectorsWord ? &run : sectors;
+        breadth = run.text.contains(QChar(0x2191)) ? &run : breadth;
+    }
+    ASSERT_TRUE(sectors && breadth);
+    EXPECT_GT(sectors->box.left(), breadth->box.right()) << "the breadth's label reads before its count";
+
+    // SPY's day move, "+0.20%", painted with its sign leftmost: the short run left of the digits.
+    const testkit::PaintedRun* move = nullptr;
+    for (const testkit::PaintedRun& run : arabic.page.runs)
+        if (run.text == QStringLiteral("+0.20%") && std::fabs(run.box.center().y() - spy->box.center().y()) < 3)
+            move = &run;
+    ASSERT_TRUE(move);
+    const QImage cell = arabic.image.copy(move->box.toAlignedRect().adjusted(-1, 0, 1, 0));
+    const std::vector<QRect> glyphs = testkit::glyphRuns(cell, kBg.rgb());
+    ASSERT_GE(glyphs.size(), 3u);
+    EXPECT_LT(glyphs.front().height(), glyphs[1].height()) << "the leftmost glyph is the sign";
+
+    for (const char* code : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(code);
+        const QStringList misfits = testkit::misfitRuns(shoot(code).page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
 }
