@@ -39456,6 +39456,22 @@ covers listed companies — equities only</source>
         <source>Δflow·4h</source>
         <translation>Δالتدفق·4 ساعات</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>الألم القصوى حسب تاريخ الانتهاء - يبيّن أين يتركّز الدفتر، وليس توقعًا</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>مؤشر OFR للضغط المالي · مجموع المساهمات يساوي المؤشر المركّب</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>وزارة الخزانة الأمريكية · نتائج مزادات FiscalData</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>تقرير CFTC لالتزامات المتداولين · صافي غير التجاريين</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33640,6 +33640,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Δflow·4h</source>
         <translation>ΔOrderflow·4 Std.</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>Max Pain je Verfall – zeigt, wo das Buch am schwersten ist, keine Prognose</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR Financial Stress Index · die Beiträge ergeben den Gesamtindex</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>US-Finanzministerium · FiscalData-Auktionsergebnisse</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC Commitments of Traders · Netto der Non-Commercials</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33580,6 +33580,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Δflow·4h</source>
         <translation>Δflujo·4 h</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>Max pain por vencimiento: muestra dónde pesa más el libro, no es una previsión</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR Financial Stress Index · las contribuciones suman el índice compuesto</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>Tesoro de EE. UU. · resultados de subastas de FiscalData</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC Commitments of Traders · neto no comercial</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34272,6 +34272,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Δflow·4h</source>
         <translation>Δflux·4 h</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>Max pain par échéance – montre où le carnet est le plus chargé, pas une prévision</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR Financial Stress Index · les contributions s&apos;additionnent pour former l&apos;indice composite</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>Trésor américain · résultats d&apos;adjudication FiscalData</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC Commitments of Traders · net des non-commerciaux</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33740,6 +33740,22 @@ copre società quotate — solo azioni</translation>
         <source>Δflow·4h</source>
         <translation>Δflusso·4 h</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>Max pain per scadenza – indica dove il book è più carico, non è una previsione</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR Financial Stress Index · i contributi sommati danno l&apos;indice composito</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>Tesoro USA · risultati delle aste FiscalData</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC Commitments of Traders · netto non commerciali</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

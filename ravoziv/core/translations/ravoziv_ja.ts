@@ -32930,6 +32930,22 @@ covers listed companies — equities only</source>
         <source>Δflow·4h</source>
         <translation>Δフロー·4時間</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>満期別マックスペイン - 建玉が最も厚い所を示すもので、予測ではありません</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR金融ストレス指数 · 各寄与の合計が総合指数</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>米財務省 · FiscalData 入札結果</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC 建玉明細 · 非当業者ネット</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

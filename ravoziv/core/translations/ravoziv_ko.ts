@@ -32778,6 +32778,22 @@ covers listed companies — equities only</source>
         <source>Δflow·4h</source>
         <translation>Δ플로우·4시간</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>만기별 맥스 페인 - 포지션이 가장 많이 쌓인 곳을 보여 줄 뿐, 예측이 아닙니다</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR 금융 스트레스 지수 · 기여도의 합이 종합 지수</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>미국 재무부 · FiscalData 입찰 결과</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC 트레이더 포지션 보고서 · 비상업 순포지션</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

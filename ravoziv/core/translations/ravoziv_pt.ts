@@ -34272,6 +34272,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Δflow·4h</source>
         <translation>Δfluxo·4 h</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>Max pain por vencimento – mostra onde o livro está mais carregado, não é previsão</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR Financial Stress Index · as contribuições somam o índice composto</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>Tesouro dos EUA · resultados de leilões FiscalData</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC Commitments of Traders · líquido não comercial</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

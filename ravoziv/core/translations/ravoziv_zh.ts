@@ -32782,6 +32782,22 @@ covers listed companies — equities only</source>
         <source>Δflow·4h</source>
         <translation>Δ资金流·4小时</translation>
     </message>
+    <message>
+        <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
+        <translation>按到期日的最大痛点 - 显示持仓最集中之处，并非预测</translation>
+    </message>
+    <message>
+        <source>OFR Financial Stress Index · contributions sum to the composite</source>
+        <translation>OFR金融压力指数 · 各分项贡献之和即综合指数</translation>
+    </message>
+    <message>
+        <source>US Treasury · FiscalData auction results</source>
+        <translation>美国财政部 · FiscalData 拍卖结果</translation>
+    </message>
+    <message>
+        <source>CFTC Commitments of Traders · non-commercial net</source>
+        <translation>CFTC 持仓报告 · 非商业净持仓</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -587,7 +587,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         if (!r.asOf.isEmpty())
             detail += gap + tr_("as of %1").arg(r.asOf);
     } else {
-        detail = trCount("%1 series \u00b7 %2", "%1 series \u00b7 %2", n).arg(n).arg(m_sourceLabel);
+        detail = trCount("%1 series \u00b7 %2", "%1 series \u00b7 %2", n).arg(n).arg(trShown(m_sourceLabel));
         int ranged = 0, extreme = 0;
         for (const Row& r : m_rows) {
             if (!r.hasData || !r.rangeValid || !(r.rangeHi > r.rangeLo))
@@ -622,7 +622,9 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                                                   : tr_("low/high = %1 range").arg(rangeShown(m_commonRangeLabel)));
     if (use(Col::PctRange))
         note += QStringLiteral(" \u00b7 ") + tr_("%R = position in that range");
-    note += QStringLiteral(" \u00b7 ") + m_sourceLabel;
+    // Mostly an agency and its report, kept as named; a source described in words ("Max pain
+    // by expiry - ...") reads in the trader's language where it has its row.
+    note += QStringLiteral(" \u00b7 ") + trShown(m_sourceLabel);
     if (m_fetchedAtMs > 0)
         note += QStringLiteral(" \u00b7 ") +
                 tr_("fetched %1").arg(QDateTime::fromMSecsSinceEpoch(m_fetchedAtMs).toString(QStringLiteral("HH:mm")));

@@ -663,6 +663,39 @@ TEST_F(MacroSheetInLocale, ARowWithoutDataSaysSoInTheTradersLanguage) {
     }
 }
 
+// A sheet's source is mostly an agency and its report, named as they name themselves; a source
+// the desk describes in words reads in the trader's language.
+TEST_F(MacroSheetInLocale, ASourceDescribedInWordsReadsInTheTradersLanguage) {
+    const QString pinRisk = QStringLiteral("Max pain by expiry - describes where the book is heaviest, not a forecast");
+    const struct {
+        const char* code;
+        const char* source;
+    } cases[] = {
+        {"ja", "満期別マックスペイン"},
+        {"de", "Max Pain je Verfall"},
+        {"en", "Max pain by expiry - describes where the book is heaviest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        for (const QString& source : {pinRisk, QStringLiteral("Eurostat")}) {
+            MacroSheetWindow sheet(nullptr, QStringLiteral("T"), source, series(3));
+            sheet.onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
+            sheet.resize(1200, 300);
+            const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+            const std::string all = texts.all().join('|').toStdString();
+            if (source == pinRisk) {
+                EXPECT_TRUE(texts.says(QString::fromUtf8(c.source))) << all;
+                if (QLatin1String(c.code) != QLatin1String("en")) {
+                    EXPECT_FALSE(texts.says(QStringLiteral("not a forecast"))) << all;
+                }
+            } else {
+                EXPECT_TRUE(texts.says(QStringLiteral("Eurostat"))) << all;
+            }
+        }
+    }
+}
+
 // The sheet as the shot switches and the desk show it, every optional column in play, in the
 // languages that run longest or right to left and at the widths a trader docks it at: no column
 // caption is set smaller or cut ("تواتر", "أعلى 5 سنوات", "vs. 3M"), no painted text is cut by
