@@ -6630,7 +6630,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>CLOSE VS TRAIL</source>
-        <translation>الإغلاق مقابل المتحرك</translation>
+        <translation>الإغلاق مقابل الإيقاف المتحرك</translation>
     </message>
     <message>
         <source>TRAIL-WALK</source>
@@ -21386,7 +21386,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>متحرك</translation>
+        <translation>التتبع</translation>
     </message>
     <message>
         <source>Working stop</source>

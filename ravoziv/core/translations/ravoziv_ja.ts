@@ -6530,7 +6530,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
-        <translation>%1 - 未約定ストップ #%2 を移動中、保護方向のみ</translation>
+        <translation>%1 - 発注中のストップ #%2 を移動中(保護方向のみ)</translation>
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
@@ -14832,7 +14832,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Trail working stop</source>
-        <translation>有効なストップをトレール</translation>
+        <translation>発注中のストップをトレール</translation>
     </message>
     <message>
         <source>Distance: —</source>
@@ -21282,7 +21282,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>有効なストップ</translation>
+        <translation>発注中のストップ</translation>
     </message>
     <message>
         <source>Trail target</source>
