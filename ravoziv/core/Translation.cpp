@@ -90,9 +90,12 @@ const QHash<QString, Table>*& overrideTablesRef() {
     return tables;
 }
 
-// An Arabic text with its codes and signed figures ("10-K", "+19.50") each in a left-to-right
-// isolate: the layout reads the digits after an Arabic word as Arabic numbers and would show
-// "K-10" and "19.50+". A text that sets its own direction marks is left as written.
+// An Arabic text with each code that leads with figures before a hyphen ("10-K", "8-K/10-K")
+// in a left-to-right isolate: the layout reads the digits after an Arabic word as an Arabic
+// number, and the hyphen between it and the letters then sends the letters to the other side
+// ("K-10"). A code led by letters ("S-1", "EX-21", "13F-HR") reads in order as it stands, and a
+// figure's sign comes with the figure's own isolate where it is composed in. A text that sets
+// its own direction marks is left as written.
 QString withHeldRuns(const QString& text) {
     const auto arabic = [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; };
     const auto isolate = [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; };
@@ -101,6 +104,12 @@ QString withHeldRuns(const QString& text) {
     QString out;
     qsizetype done = 0;
     bidi::forEachHeldRun(text.utf16(), std::size_t(text.size()), [&](std::size_t from, std::size_t to) {
+        const QStringView run = QStringView(text).mid(qsizetype(from), qsizetype(to - from));
+        bool figuresThenLetters = false;
+        for (qsizetype i = 1; i + 1 < run.size() && !figuresThenLetters; ++i)
+            figuresThenLetters = run[i] == u'-' && run[i - 1].isDigit() && run[i + 1].isLetter();
+        if (!figuresThenLetters)
+            return;
         out += QStringView(text).mid(done, qsizetype(from) - done);
         out += QChar(0x2066);
         out += QStringView(text).mid(qsizetype(from), qsizetype(to - from));
