@@ -1,5 +1,6 @@
 // Contextual shaping to Arabic Presentation Forms-B and a reduced bidirectional reordering
-// (right-to-left paragraph, no explicit embeddings) of each line.
+// (right-to-left paragraph, no explicit embeddings) of each line, in which a left-to-right
+// isolate, a filing code and a signed figure each read as one left-to-right run.
 #include "render/canvas/arabic_visual.h"
 
 #include "core/bidi_runs.h"
