@@ -14844,7 +14844,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Trail working stop</source>
-        <translation>Arbeitenden Stop nachziehen</translation>
+        <translation>Aktiven Stop nachziehen</translation>
     </message>
     <message>
         <source>Distance: —</source>
