@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 
 #include "core/Logging.h"
+#include "core/bidi_runs.h"
 #include "core/TranslationPlurals.h"
 #include "core/TranslationTables.h"
 
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -88,6 +90,38 @@ const QHash<QString, Table>*& overrideTablesRef() {
     return tables;
 }
 
+// An Arabic text with each code that leads with figures before a hyphen ("10-K", "8-K/10-K")
+// in a left-to-right isolate: the layout reads the digits after an Arabic word as an Arabic
+// number, and the hyphen between it and the letters then sends the letters to the other side
+// ("K-10"). A code led by letters ("S-1", "EX-21", "13F-HR") reads in order as it stands, and a
+// figure's sign comes with the figure's own isolate where it is composed in. A text that sets
+// its own direction marks is left as written.
+QString withHeldRuns(const QString& text) {
+    const auto arabic = [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; };
+    const auto isolate = [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; };
+    if (std::none_of(text.cbegin(), text.cend(), arabic) || std::any_of(text.cbegin(), text.cend(), isolate))
+        return text;
+    QString out;
+    qsizetype done = 0;
+    bidi::forEachHeldRun(text.utf16(), std::size_t(text.size()), [&](std::size_t from, std::size_t to) {
+        const QStringView run = QStringView(text).mid(qsizetype(from), qsizetype(to - from));
+        bool figuresThenLetters = false;
+        for (qsizetype i = 1; i + 1 < run.size() && !figuresThenLetters; ++i)
+            figuresThenLetters = run[i] == u'-' && run[i - 1].isDigit() && run[i + 1].isLetter();
+        if (!figuresThenLetters)
+            return;
+        out += QStringView(text).mid(done, qsizetype(from) - done);
+        out += QChar(0x2066);
+        out += QStringView(text).mid(qsizetype(from), qsizetype(to - from));
+        out += QChar(0x2069);
+        done = qsizetype(to);
+    });
+    if (done == 0)
+        return text;
+    out += QStringView(text).mid(done);
+    return out;
+}
+
 Table buildTable(int index) {
     const char* code = kLocales[index].code;
     Table table;
@@ -99,6 +133,9 @@ Table buildTable(int index) {
         table = makeKo();
     else
         table = withPanels({}, code);
+    if (localeNeedsShaping(QString::fromLatin1(code)))
+        for (QString& text : table)
+            text = withHeldRuns(text);
     logFormatted(LogLevel::Debug, "Translation: built {} table, {} entries", code, table.size());
     return table;
 }

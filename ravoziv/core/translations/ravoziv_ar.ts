@@ -2664,7 +2664,7 @@
     </message>
     <message>
         <source>Parabolic SAR</source>
-        <translation>Parabolic SAR</translation>
+        <translation>بارابوليك SAR</translation>
     </message>
     <message>
         <source>Momentum</source>
@@ -6582,7 +6582,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no bars - trail: %1</source>
-        <translation>لا شموع - المتحرك: %1</translation>
+        <translation>لا شموع - التتبع: %1</translation>
     </message>
     <message>
         <source>ready</source>
@@ -6630,11 +6630,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>CLOSE VS TRAIL</source>
-        <translation>الإغلاق مقابل المتحرك</translation>
+        <translation>الإغلاق مقابل الإيقاف المتحرك</translation>
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>مسار الإيقاف المتحرك</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6642,7 +6642,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 تراجع الإيقاف - لا يحرك أي أمر</translation>
+        <translation>%1 محاكاة الإيقاف على الشموع السابقة - لا يحرك أي أمر</translation>
     </message>
     <message>
         <source>close</source>
@@ -21350,7 +21350,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Chandelier</source>
-        <translation>Chandelier</translation>
+        <translation>شاندلير</translation>
     </message>
     <message>
         <source>Swing-low (N)</source>
@@ -21386,7 +21386,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>متحرك</translation>
+        <translation>التتبع</translation>
     </message>
     <message>
         <source>Working stop</source>
@@ -21402,7 +21402,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
-        <translation>%1  -  الأخير $%2 عند %3</translation>
+        <translation>%1  -  آخرها $%2 عند %3</translation>
     </message>
     <message>
         <source>DUR(m)</source>
@@ -24132,7 +24132,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
-        <translation>متوقف - الوقف المتحرك اختياري</translation>
+        <translation>متوقف - لا يعمل التتبع إلا عند تفعيله</translation>
     </message>
     <message>
         <source>off - %1</source>
@@ -24164,7 +24164,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج واحدًا بالضبط</translation>
+        <translation>%1 أمر وقف حماية عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24188,7 +24188,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>trail is %1s old - too stale to move a stop on</source>
-        <translation>عمر التتبع %1s - أقدم من أن يُنقل الوقف بناءً عليه</translation>
+        <translation>عمر التتبع %1 ث - أقدم من أن يُنقل الوقف بناءً عليه</translation>
     </message>
     <message>
         <source>bar interval unknown - cannot tell whether the feed is behind</source>
@@ -24196,7 +24196,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>newest bar is %1s old - the feed is behind</source>
-        <translation>عمر أحدث شمعة %1s - التغذية متأخرة</translation>
+        <translation>عمر أحدث شمعة %1 ث - التغذية متأخرة</translation>
     </message>
     <message>
         <source>no mark - cannot test the level against the market</source>
@@ -24204,7 +24204,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>mark is %1s old - cannot test the level against it</source>
-        <translation>عمر السعر المرجعي %1s - لا يمكن اختبار المستوى مقابله</translation>
+        <translation>عمر السعر المرجعي %1 ث - لا يمكن اختبار المستوى مقابله</translation>
     </message>
     <message>
         <source>no usable level for this side</source>
@@ -39471,6 +39471,26 @@ covers listed companies — equities only</source>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>تقرير CFTC لالتزامات المتداولين · صافي غير التجاريين</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:zero</source>
+        <translation>لا أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
+        <translation>أمر وقف حماية واحد عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:two</source>
+        <translation>أمرا وقف حماية عاملان - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:few</source>
+        <translation>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:many</source>
+        <translation>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
     </message>
 </context>
 <context>

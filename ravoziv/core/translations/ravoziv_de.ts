@@ -6538,7 +6538,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>TRAIL-VERLAUF</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6546,7 +6546,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 Stop-Rückverlauf - keine Order wird bewegt</translation>
+        <translation>%1 Stop über die Historie nachgerechnet - keine Order wird bewegt</translation>
     </message>
     <message>
         <source>close</source>
@@ -14844,7 +14844,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Trail working stop</source>
-        <translation>Arbeitenden Stop nachziehen</translation>
+        <translation>Aktiven Stop nachziehen</translation>
     </message>
     <message>
         <source>Distance: —</source>
@@ -24032,7 +24032,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
-        <translation>aus - Trailing ist optional</translation>
+        <translation>aus - Trailing nur auf Wunsch</translation>
     </message>
     <message>
         <source>off - %1</source>

@@ -6526,7 +6526,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>RECORRIDO DEL TRAILING</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6534,7 +6534,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 recorrido inverso del stop - no se mueve ninguna orden</translation>
+        <translation>%1 stop simulado sobre el histórico - no mueve ninguna orden</translation>
     </message>
     <message>
         <source>close</source>

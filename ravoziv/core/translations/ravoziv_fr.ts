@@ -6546,7 +6546,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>PARCOURS DU TRAILING</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6554,7 +6554,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 rétro-parcours du stop - aucun ordre déplacé</translation>
+        <translation>%1 stop rejoué sur l&apos;historique - aucun ordre déplacé</translation>
     </message>
     <message>
         <source>close</source>
@@ -34287,6 +34287,10 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · net des non-commerciaux</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
+        <translation>%1 stop de protection en cours - le trailing en exige exactement un</translation>
     </message>
 </context>
 <context>

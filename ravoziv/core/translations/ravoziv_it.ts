@@ -6526,7 +6526,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>PERCORSO DEL TRAILING</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6534,7 +6534,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 ritorno dello stop - nessun ordine spostato</translation>
+        <translation>%1 stop simulato sullo storico - nessun ordine spostato</translation>
     </message>
     <message>
         <source>close</source>

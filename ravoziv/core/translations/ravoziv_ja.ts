@@ -6526,15 +6526,15 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>トレールウォーク</translation>
+        <translation>トレール推移</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
-        <translation>%1 - 未約定ストップ #%2 を移動中、保護方向のみ</translation>
+        <translation>%1 - 発注中のストップ #%2 を移動中(保護方向のみ)</translation>
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 ストップ後退 - どの注文も動かしません</translation>
+        <translation>%1 ストップを過去の足で検証 - 注文は動かしません</translation>
     </message>
     <message>
         <source>close</source>
@@ -14832,7 +14832,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Trail working stop</source>
-        <translation>有効なストップをトレール</translation>
+        <translation>発注中のストップをトレール</translation>
     </message>
     <message>
         <source>Distance: —</source>
@@ -21282,7 +21282,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>有効なストップ</translation>
+        <translation>発注中のストップ</translation>
     </message>
     <message>
         <source>Trail target</source>
@@ -21294,7 +21294,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
-        <translation>%1  -  最終 $%2 (%3)</translation>
+        <translation>%1  -  直近 $%2 (%3)</translation>
     </message>
     <message>
         <source>DUR(m)</source>
@@ -24024,7 +24024,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
-        <translation>オフ - トレーリングは任意で有効化</translation>
+        <translation>オフ - トレーリングはオンにした時だけ作動</translation>
     </message>
     <message>
         <source>off - %1</source>

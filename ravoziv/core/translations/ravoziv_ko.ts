@@ -6514,7 +6514,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>트레일 워크</translation>
+        <translation>트레일 추이</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6522,7 +6522,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 스탑 되돌리기 - 주문을 움직이지 않음</translation>
+        <translation>%1 스탑 과거 구간 재현 - 주문을 움직이지 않음</translation>
     </message>
     <message>
         <source>close</source>
@@ -21182,7 +21182,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
-        <translation>%1  -  마지막 $%2 (%3)</translation>
+        <translation>%1  -  최근 $%2 (%3)</translation>
     </message>
     <message>
         <source>DUR(m)</source>

@@ -6546,7 +6546,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>TRAIL-WALK</source>
-        <translation>TRAIL-WALK</translation>
+        <translation>PERCURSO DO TRAILING</translation>
     </message>
     <message>
         <source>%1 - walking working stop #%2, protective direction only</source>
@@ -6554,7 +6554,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 recuo do stop - nenhuma ordem movida</translation>
+        <translation>%1 stop simulado no histórico - nenhuma ordem movida</translation>
     </message>
     <message>
         <source>close</source>
@@ -34287,6 +34287,10 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · líquido não comercial</translation>
+    </message>
+    <message>
+        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
+        <translation>%1 stop de proteção ativo - o trailing exige exatamente um</translation>
     </message>
 </context>
 <context>

@@ -6526,7 +6526,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 stop back-walk - not moving any order</source>
-        <translation>%1 止损回溯 - 不移动任何订单</translation>
+        <translation>%1 止损历史回放 - 不移动任何订单</translation>
     </message>
     <message>
         <source>close</source>
@@ -21182,7 +21182,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
-        <translation>%1  -  最近 $%2 于 %3</translation>
+        <translation>%1  -  最近一次 $%2，于 %3</translation>
     </message>
     <message>
         <source>DUR(m)</source>

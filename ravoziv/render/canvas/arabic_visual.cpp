@@ -1,6 +1,9 @@
 // Contextual shaping to Arabic Presentation Forms-B and a reduced bidirectional reordering
-// (right-to-left paragraph, no explicit embeddings) of each line.
+// (right-to-left paragraph, no explicit embeddings) of each line, in which a left-to-right
+// isolate, a filing code and a signed figure each read as one left-to-right run.
 #include "render/canvas/arabic_visual.h"
+
+#include "core/bidi_runs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -259,6 +262,33 @@ bool isBracketOpen(char32_t c) { return c == '(' || c == '[' || c == '{'; }
 char32_t closerOf(char32_t c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
 bool isBracketClose(char32_t c) { return c == ')' || c == ']' || c == '}'; }
 
+// Left-to-right isolates (U+2066, and U+2068 over text without Arabic) whose content holds no
+// right-to-left letter: their content reads as one left-to-right unit. A figure wrapped for the
+// right-to-left interface ("+19.50") keeps its sign in front that way.
+void holdIsolates(const std::u32string& line, std::vector<Bidi>& cls) {
+    const size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (line[i] != 0x2066 && line[i] != 0x2068)
+            continue;
+        size_t depth = 1, end = i + 1;
+        bool rightToLeft = false;
+        for (; end < n; ++end) {
+            if (line[end] >= 0x2066 && line[end] <= 0x2068)
+                ++depth;
+            else if (line[end] == 0x2069 && --depth == 0)
+                break;
+            else if (cls[end] == R || cls[end] == AL)
+                rightToLeft = true;
+        }
+        if (rightToLeft)
+            continue;
+        for (size_t k = i + 1; k < end; ++k)
+            if (cls[k] != BN)
+                cls[k] = L;
+        i = end;
+    }
+}
+
 void reorderLine(std::u32string& line) {
     const size_t n = line.size();
     if (n == 0)
@@ -266,6 +296,13 @@ void reorderLine(std::u32string& line) {
     std::vector<Bidi> cls(n);
     for (size_t i = 0; i < n; ++i)
         cls[i] = classify(line[i]);
+    // Codes and signed figures read in their own order inside Arabic, where the rules below
+    // would turn "10-K" into "K-10" and "+19.50" into "19.50+".
+    holdIsolates(line, cls);
+    bidi::forEachHeldRun(line.data(), n, [&cls](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k)
+            cls[k] = L;
+    });
 
     // W2, W3
     Bidi strong = R;

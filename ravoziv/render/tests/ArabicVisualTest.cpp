@@ -1,13 +1,22 @@
-// Shaping and visual order at the edges labels reach, as code points.
+// Shaping and visual order at the edges labels reach, as code points; and the codes of the
+// Arabic rows where Qt lays a text out.
+#include <QFont>
+#include <QGlyphRun>
+#include <QSettings>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Sandbox.h"
+#include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/canvas/arabic_visual.h"
 #include "render/canvas/skia_text.h"
 
-using quorvane::arabicVisual;
+using namespace quorvane;
 
 namespace {
 std::string utf8(std::u32string_view s) { return QString::fromUcs4(s.data(), qsizetype(s.size())).toStdString(); }
@@ -42,6 +51,89 @@ TEST(ArabicVisual, CodePointTable) {
         ASSERT_TRUE(arabicVisual(in.data(), in.size(), out)) << c.label;
         EXPECT_EQ(cps(out), std::u32string(c.out)) << c.label << ": got " << out;
     }
+}
+
+// A filing code or a signed figure inside Arabic reads in its own order: the digits after an
+// Arabic word count as Arabic numbers, which laid "10-K" out as "K-10" and "+19.50" as
+// "19.50+". A range of figures keeps the Arabic reading ("1-4" drawn "4-1"), a percent its place
+// on the figure's left as after a plain figure.
+TEST(ArabicVisual, CodesAndSignedFiguresKeepTheirOrder) {
+    struct Case {
+        const char* label;
+        std::u32string_view in;
+        std::u32string_view out;
+    } cases[] = {
+        {"an annual report's form", U"\u0628\u0628 10-K \u0628", U"\uFE8F 10-K \uFE90\uFE91"},
+        {"two forms with a slash", U"\u0628 8-K/10-K \u0628", U"\uFE8F 8-K/10-K \uFE8F"},
+        {"a form led by its letter", U"\u0628 S-1 \u0628", U"\uFE8F S-1 \uFE8F"},
+        {"a holdings report's form", U"\u0628 13F-HR \u0628", U"\uFE8F 13F-HR \uFE8F"},
+        {"a plural of a form", U"\u0628 10-Ks \u0628", U"\uFE8F 10-Ks \uFE8F"},
+        {"a form at the line start", U"10-K \u0628", U"\uFE8F 10-K"},
+        {"a form before a ticker", U"\u0628 10-K \u00B7 AAPL", U"10-K \u00B7 AAPL \uFE8F"},
+        {"a form named in words", U"\u0628 Form 4 \u0628", U"\uFE8F Form 4 \uFE8F"},
+        {"a quarter", U"\u0628 Q3 2025 \u0628", U"\uFE8F Q3 2025 \uFE8F"},
+        {"a signed figure", U"\u0628 +19.50 \u0628", U"\uFE8F +19.50 \uFE8F"},
+        {"a signed figure in brackets", U"\u0628 (-1.25) \u0628", U"\uFE8F (-1.25) \uFE8F"},
+        {"a signed percent", U"\u0628 -3.2% \u0628", U"\uFE8F %-3.2 \uFE8F"},
+        {"a figure wrapped left to right", U"\u0628 \u2066+19.50\u2069 \u0628", U"\uFE8F +19.50 \uFE8F"},
+        {"a range of figures", U"\u0628 1-4 \u0628", U"\uFE8F 4-1 \uFE8F"},
+    };
+    for (const Case& c : cases) {
+        const std::string in = utf8(c.in);
+        std::string out;
+        ASSERT_TRUE(arabicVisual(in.data(), in.size(), out)) << c.label;
+        EXPECT_EQ(cps(out), std::u32string(c.out)) << c.label << ": got " << out;
+    }
+}
+
+// The rows the interface shows in Arabic are laid out by Qt's own bidirectional rules wherever a
+// window, a title bar or a panel's painter draws them: a code in a row still reads in its own
+// order there, its first character left of its last, and a figure the panel wraps keeps its sign
+// in front.
+TEST(ArabicVisual, QtLaysTheCodesOfArabicRowsOutInTheirOrder) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    setCurrentLocale(QStringLiteral("ar"));
+    struct Case {
+        const char* english;
+        QString argument;
+        const char* code;
+    } cases[] = {
+        {"10-K DIFF \u00b7 %1", QStringLiteral("AAPL"), "10-K"},
+        {"ONLY ONE 10-K FILED", {}, "10-K"},
+        {"%1 is a futures contract \u2014 10-Ks are filed by companies", QStringLiteral("ES"), "10-K"},
+        {"EX-21, latest 10-K", {}, "10-K"},
+        {"no bars - trail: %1", numtext::leftToRight(QStringLiteral("+19.50")), "+19.50"},
+    };
+    for (const Case& c : cases) {
+        QString text = tr_(c.english);
+        ASSERT_NE(text, QString::fromUtf8(c.english)) << c.english << ": the fixture needs its Arabic row";
+        if (!c.argument.isEmpty())
+            text = text.arg(c.argument);
+        const QString code = QString::fromUtf8(c.code);
+        const qsizetype at = text.indexOf(code);
+        ASSERT_GE(at, 0) << c.english;
+        QTextLayout layout(text, QFont());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+        // Where the glyph of one character of the text lands.
+        const auto xOf = [&layout](qsizetype index) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(index), 1);
+            return runs.isEmpty() || runs.first().positions().isEmpty() ? -1.0 : runs.first().positions().first().x();
+        };
+        const qreal first = xOf(at);
+        const qreal last = xOf(at + code.size() - 1);
+        ASSERT_GE(first, 0) << c.english;
+        EXPECT_LT(first, last) << c.english << ": " << text.toStdString();
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 TEST(ArabicVisual, TextWithoutArabicIsLeftAlone) {

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -52,6 +53,13 @@ QString shownTrailText(const QString& text) {
         if (text.size() <= head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
             continue;
         const QString value = text.mid(head.size(), text.size() - head.size() - tail.size());
+        // The stops are counted: Arabic says two stops, three to ten and eleven on in forms of
+        // their own.
+        bool counted = false;
+        const qint64 stops = pattern == kComposed[1] ? value.toLongLong(&counted) : 0;
+        if (counted)
+            return trCountArg("%1 protective stops working - trailing needs exactly one",
+                              "%1 protective stops working - trailing needs exactly one", stops);
         const QString shownPattern = trProbe(english);
         // "off - %1" carries a disarm reason, itself a text to show translated.
         const QString shownValue = pattern == kComposed[0] ? shownTrailText(value) : value;
@@ -164,7 +172,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     else
         rows.row(
             QStringLiteral("Moves sent"),
-            QStringLiteral("%1  -  last $%2 at %3")
+            tr_("%1  -  last $%2 at %3")
                 .arg(m_movesSent)
                 .arg(money(m_lastMovePrice),
                      QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),

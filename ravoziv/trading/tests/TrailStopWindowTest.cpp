@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Translation.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -23,6 +26,7 @@
 #include "data/BarCache.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 using namespace quorvane;
@@ -77,6 +81,7 @@ struct TrailRig {
     std::vector<std::pair<quint64, double>> requests;
     bool answerInline = true;
     bool refuse = false;
+    QString refusal = QStringLiteral("  price outside the band  ");
     QList<PaperOrder> book;
     bool barsFail = false;
     TrailStopWindow window{nullptr, nullptr};
@@ -94,7 +99,7 @@ struct TrailRig {
                         o.price = price;
                 window.setWorkingOrders(QStringLiteral("ESM6"), book);
             }
-            window.noteModifyResult(id, !refuse, refuse ? QStringLiteral("  price outside the band  ") : QString());
+            window.noteModifyResult(id, !refuse, refuse ? refusal : QString());
         });
         window.setBarSourceForTest([this](int, uint64_t) {
             if (barsFail)
@@ -108,6 +113,16 @@ struct TrailRig {
     // A long ESM6 position with its one bracket stop at 4990, the ladder armed, trailing on.
     void arm(double stop = 4990) {
         book = {stopOrder(11, false, stop)};
+        window.setTradingArmed(true);
+        window.setPosition(QStringLiteral("ESM6"), position(1, 5000, now));
+        window.setWorkingOrders(QStringLiteral("ESM6"), book);
+        window.trailCheck()->setChecked(true);
+    }
+    // The same with `count` bracket stops working from the start: the trail has none to walk.
+    void armWithStops(int count) {
+        book.clear();
+        for (int i = 0; i < count; ++i)
+            book.append(stopOrder(uint64_t(11 + i), false, 4990 - i));
         window.setTradingArmed(true);
         window.setPosition(QStringLiteral("ESM6"), position(1, 5000, now));
         window.setWorkingOrders(QStringLiteral("ESM6"), book);
@@ -300,6 +315,130 @@ TEST(TrailStopWindow, TheVerdictIsShownInTheTradersLanguage) {
     }
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+}
+
+// What the panel paints reads in the trader's language in every state a trader meets: the
+// empty panel, a walked stop with its last move, a refusal, a modify left unanswered, two stops,
+// a stale mark, each method on the short side. In Japanese and Arabic no Latin word is left but
+// the symbols and the methods' formula letters; and at the panel's smallest size nothing is cut
+// short in Japanese, German or Arabic.
+TEST(TrailStopWindow, EveryPaintedWordReadsInTheTradersLanguage) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    struct State {
+        const char* name;
+        std::function<void(TrailRig&)> reach;
+    };
+    const State states[] = {
+        {"no bars",
+         [](TrailRig& rig) {
+             rig.barsFail = true;
+             BarCache::instance().clearForTest();
+             rig.window.recompute();
+         }},
+        {"a walked stop and its last move", [](TrailRig& rig) { rig.arm(); }},
+        {"a refusal without a reason",
+         [](TrailRig& rig) {
+             rig.refuse = true;
+             rig.refusal.clear();
+             rig.arm();
+         }},
+        {"a modify left unanswered",
+         [](TrailRig& rig) {
+             rig.answerInline = false;
+             rig.arm();
+             rig.now += 10001;
+             rig.window.recompute();
+         }},
+        {"two protective stops", [](TrailRig& rig) { rig.armWithStops(2); }},
+        {"a stale mark",
+         [](TrailRig& rig) {
+             rig.arm();
+             rig.now += 2500;
+             rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now - 35000));
+         }},
+        {"short, ATR",
+         [](TrailRig& rig) {
+             rig.window.shortRadio()->setChecked(true), rig.window.methodCombo()->setCurrentIndex(0);
+         }},
+        {"short, Chandelier",
+         [](TrailRig& rig) {
+             rig.window.shortRadio()->setChecked(true), rig.window.methodCombo()->setCurrentIndex(1);
+         }},
+        {"short, Parabolic SAR",
+         [](TrailRig& rig) {
+             rig.window.shortRadio()->setChecked(true), rig.window.methodCombo()->setCurrentIndex(2);
+         }},
+        {"short, retrace",
+         [](TrailRig& rig) {
+             rig.window.shortRadio()->setChecked(true), rig.window.methodCombo()->setCurrentIndex(4);
+         }},
+    };
+    // Data and formula letters a trader reads as they are in any language.
+    const QStringList kept = {QStringLiteral("ES"),  QStringLiteral("ESM6"), QStringLiteral("ATR"), QStringLiteral("K"),
+                              QStringLiteral("SAR"), QStringLiteral("N"),    QStringLiteral("VS")};
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
+    for (const char* locale : {"ja", "de", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(locale));
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(locale) + ", " + state.name);
+            TrailRig rig;
+            state.reach(rig);
+            rig.window.resize(rig.window.minimumSize());
+            const testkit::PaintedPage page = testkit::paintedPage(&rig.window);
+            ASSERT_FALSE(page.runs.isEmpty());
+            QStringList painted;
+            for (const testkit::PaintedRun& run : page.runs)
+                painted << run.text;
+            const QString all = painted.join(QLatin1Char('|'));
+            EXPECT_FALSE(all.contains(QChar(0x2026))) << "cut short: " << all.toStdString();
+            EXPECT_TRUE(testkit::misfitRuns(page).isEmpty()) << testkit::misfitRuns(page).join(u'\n').toStdString();
+            if (qstrcmp(locale, "de") == 0)
+                continue;
+            QStringList english;
+            for (auto it = latinWord.globalMatch(all); it.hasNext();) {
+                const QString word = it.next().captured();
+                if (!kept.contains(word))
+                    english << word;
+            }
+            EXPECT_TRUE(english.isEmpty()) << english.join(u' ').toStdString() << " in " << all.toStdString();
+        }
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
+// The stops that keep the trail from walking are counted in the trader's language: Arabic says
+// two of them, three to ten and eleven on each in a form of its own.
+TEST(TrailStopWindow, TheStopCountReadsInItsPluralForm) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    const struct {
+        const char* locale;
+        int stops;
+        const char* shown;
+    } cases[] = {
+        {"ar", 2,
+         "\u0623\u0645\u0631\u0627 \u0648\u0642\u0641 \u062d\u0645\u0627\u064a\u0629 "
+         "\u0639\u0627\u0645\u0644\u0627\u0646"},
+        {"ar", 3, "3 \u0623\u0648\u0627\u0645\u0631 \u0648\u0642\u0641"},
+        {"ar", 11, "11 \u0623\u0645\u0631\u064e \u0648\u0642\u0641"},
+        {"de", 2, "2 Schutz-Stops aktiv"},
+        {"ja", 3, "3 \u4ef6"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        TrailRig rig;
+        rig.armWithStops(c.stops);
+        ASSERT_EQ(rig.window.gateVerdict(),
+                  QStringLiteral("%1 protective stops working - trailing needs exactly one").arg(c.stops));
+        EXPECT_TRUE(rig.window.shownGateVerdict().contains(QString::fromUtf8(c.shown)))
+            << c.locale << " " << c.stops << ": " << rig.window.shownGateVerdict().toStdString();
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
 }
 

@@ -8,6 +8,8 @@
 #include "panels/filings/BlueprintClusters.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 
+#include <QRegularExpression>
+
 using namespace quorvane;
 using namespace quorvane::blueprint;
 
@@ -20,10 +22,17 @@ const Cluster* clusterTitled(const QList<Cluster>& clusters, const QString& pref
     return nullptr;
 }
 
+// A text as the trader reads it: an Arabic one carries left-to-right isolates round its filing
+// codes ("10-K"), which the layout needs and the eye does not see.
+QString read(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")));
+    return text;
+}
+
 QStringList labels(const Cluster& c) {
     QStringList out;
     for (const Chip& chip : c.chips)
-        out << chip.label;
+        out << read(chip.label);
     return out;
 }
 
@@ -407,7 +416,7 @@ TEST(BlueprintClusters, HeadsAndNotesReadInTheTradersLanguage) {
     const auto u = [](const char* text) { return QString::fromUtf8(text); };
     const auto titled = [](const QList<Cluster>& clusters, const QString& title) -> const Cluster* {
         for (const Cluster& c : clusters)
-            if (c.title == title)
+            if (read(c.title) == title)
                 return &c;
         return nullptr;
     };
@@ -490,7 +499,9 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
         const QList<Cluster> map = buildClusters(d, QStringLiteral("ACME"), {});
         const Cluster* place = clusterTitled(map, trCountry(QStringLiteral("Delaware")));
         ASSERT_NE(place, nullptr);
-        const QStringList member = place->chips.first().lines;
+        QStringList member = place->chips.first().lines;
+        for (QString& line : member)
+            line = read(line);
         EXPECT_EQ(member, (QStringList{QStringLiteral("Delaware Unit 0 LLC"),
                                        u(c.place).arg(trCountry(QStringLiteral("Delaware"))), u(c.form), u(c.reason),
                                        u(c.click)}));
