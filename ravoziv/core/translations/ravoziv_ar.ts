@@ -41455,6 +41455,11 @@ covers listed companies — equities only</source>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>أدنى %1</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>المخزونات</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -35624,6 +35624,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>%1 TIEF</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>Bestände</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

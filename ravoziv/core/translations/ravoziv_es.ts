@@ -35559,6 +35559,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>MÍN. %1</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>Inventarios</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -36255,6 +36255,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>BAS %1</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>Stocks</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -35719,6 +35719,11 @@ copre società quotate — solo azioni</translation>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>MIN %1</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>Scorte</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -34757,6 +34757,11 @@ covers listed companies — equities only</source>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>%1 저점</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>재고</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

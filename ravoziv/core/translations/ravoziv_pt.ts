@@ -36255,6 +36255,11 @@ cobre empresas listadas — apenas ações</translation>
         <comment>%1 LOW (bottom of a sheet&apos;s trailing range)</comment>
         <translation>MÍN. %1</translation>
     </message>
+    <message>
+        <source>Stocks</source>
+        <comment>Stocks (a macro sheet&apos;s row)</comment>
+        <translation>Estoques</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

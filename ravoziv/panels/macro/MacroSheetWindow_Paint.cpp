@@ -85,6 +85,15 @@ QString probed(const QString& text) {
     return t.isEmpty() ? trCountry(text) : t;
 }
 
+// A row's label as the service names it, by the sheet's own sense row first: on a sheet of
+// balances "Stocks" are inventories, not the equities the same word names on a desk.
+QString rowLabelShown(const QString& label) {
+    if (currentLocale() == QLatin1String("en"))
+        return label;
+    const QString sensed = trProbe(label + QLatin1String(" (a macro sheet's row)"));
+    return sensed.isEmpty() ? probed(label) : sensed;
+}
+
 // The length of a sheet's range ("5Y") reads by its own sense row: the same letters name an
 // instrument elsewhere (the five-year note on the macro board), which stays a code.
 QString rangeShown(const QString& text) {
@@ -462,7 +471,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         p.setPen(kTextSecondary);
         p.drawText(QRect(12, y, L - 10, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   bodyMetrics.elidedText(probed(r.label), Qt::ElideRight, L - 10));
+                   bodyMetrics.elidedText(rowLabelShown(r.label), Qt::ElideRight, L - 10));
         if (!r.hasData) {
             const QRect cell(X, y, W - 13 - X, kRowHeight);
             if (r.error.isEmpty()) {
@@ -573,7 +582,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     QString detail;
     if (m_hoverRow >= 0 && m_hoverRow < n && m_rows[m_hoverRow].hasData) {
         const Row& r = m_rows[m_hoverRow];
-        detail = probed(r.label);
+        detail = rowLabelShown(r.label);
         const QString gap = QStringLiteral("  \u00b7  ");
         if (!r.sub.isEmpty())
             detail += gap + trServiceSentence(r.sub);

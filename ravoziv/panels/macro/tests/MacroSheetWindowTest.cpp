@@ -663,6 +663,31 @@ TEST_F(MacroSheetInLocale, ARowWithoutDataSaysSoInTheTradersLanguage) {
     }
 }
 
+// On a sheet of balances the service's row "Stocks" names inventories: it reads as the trader's
+// word for stocks of oil, never as his word for equities, which the same English names elsewhere.
+TEST_F(MacroSheetInLocale, ARowOfStocksReadsAsInventories) {
+    const struct {
+        const char* code;
+        const char* stocks;
+        const char* equities;
+    } cases[] = {{"de", "Bestände", "Aktien"}, {"ja", "在庫", "株式"}, {"ar", "المخزونات", "الأسهم"}, {"en", "Stocks", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        QList<SeriesDef> defs = series(1);
+        defs[0].label = QStringLiteral("Stocks");
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("EIA"), defs);
+        sheet.onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-08-01"}})));
+        sheet.resize(1200, 300);
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        const std::string all = texts.all().join('|').toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.stocks))) << all;
+        if (c.equities) {
+            EXPECT_FALSE(texts.says(QString::fromUtf8(c.equities))) << all;
+        }
+    }
+}
+
 // A sheet's source is mostly an agency and its report, named as they name themselves; a source
 // the desk describes in words reads in the trader's language.
 TEST_F(MacroSheetInLocale, ASourceDescribedInWordsReadsInTheTradersLanguage) {
