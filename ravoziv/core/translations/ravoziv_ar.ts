@@ -29376,7 +29376,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation>MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>

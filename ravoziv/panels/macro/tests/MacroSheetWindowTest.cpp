@@ -688,6 +688,24 @@ TEST_F(MacroSheetInLocale, ARowOfStocksReadsAsInventories) {
     }
 }
 
+// A monthly print's AS OF names its month and year. Right to left, "نوفمبر 26" is laid out as
+// "26 نوفمبر" and reads as the 26th of November, so Arabic writes the year whole.
+TEST_F(MacroSheetInLocale, AMonthlyPrintsMonthReadsAsAMonthOfAYear) {
+    const struct {
+        const char* code;
+        const char* asOf;
+    } cases[] = {{"ar", "2026"}, {"ja", "26年11月"}, {"en", "Nov 26"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("EIA"), series(1));
+        sheet.onFetched(json(live(4.2, {{"mom", 0.1}, {"as_of", "2026-11"}})));
+        sheet.resize(1200, 300);
+        const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.asOf))) << texts.all().join('|').toStdString();
+    }
+}
+
 // A sheet's source is mostly an agency and its report, named as they name themselves; a source
 // the desk describes in words reads in the trader's language.
 TEST_F(MacroSheetInLocale, ASourceDescribedInWordsReadsInTheTradersLanguage) {
