@@ -79,12 +79,12 @@ TEST_F(DeskShotWaits, NothingWaitsOutsideAShotRunOrWithoutTheNet) {
 TEST_F(DeskShotWaits, TheSpreadWaitsForBothLegsBars) {
     qputenv("QUORVANE_PANELSHOT", "shot.png");
     EngineHandle engine;
-    engine.ingestBars(deskBarKey(QStringLiteral("ES")), dailyBars(120, 5000));
+    ingestBars(QStringLiteral("ES"), dailyBars(120, 5000));
     SpreadChartWindow spread(&engine);
     awaitASpreadForAShot(spread);
     ASSERT_NE(workOf(spread), nullptr);
     EXPECT_TRUE(keepsWaiting(spread)) << "one leg only is no spread";
-    engine.ingestBars(deskBarKey(QStringLiteral("NQ")), dailyBars(120, 17000));
+    ingestBars(QStringLiteral("NQ"), dailyBars(120, 17000));
     spread.recompute();
     ASSERT_TRUE(endsSoon(spread));
     EXPECT_EQ(workOf(spread)->outcome(), QStringLiteral("a ES - NQ spread over 100 days"));
@@ -97,10 +97,10 @@ TEST_F(DeskShotWaits, TheOverviewWaitsForThreeTilesOfFour) {
     const QList<QString> symbols = overview.symbols();
     ASSERT_EQ(symbols.size(), 20);
     for (int i = 0; i < 14; ++i)
-        engine.ingestBars(deskBarKey(symbols[i]), dailyBars(16, 100));
+        ingestBars(symbols[i], dailyBars(16, 100));
     awaitTheTilesForAShot(overview, &engine);
     EXPECT_TRUE(keepsWaiting(overview)) << "fourteen tiles of twenty";
-    engine.ingestBars(deskBarKey(symbols[14]), dailyBars(16, 100));
+    ingestBars(symbols[14], dailyBars(16, 100));
     ASSERT_TRUE(endsSoon(overview));
     EXPECT_EQ(workOf(overview)->outcome(), QStringLiteral("bars in 15 of 20 tiles"));
 }

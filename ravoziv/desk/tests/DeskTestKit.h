@@ -11,10 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "desk/DeskBars.h"
 #include "desk/DeskMoney.h"
+#include "engine_bridge/EngineHandle.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "selftest/FixedClock.h"
@@ -30,8 +33,17 @@ protected:
         fixedNowMsRef() = kNowMs;
     }
     void TearDown() override {
+        // The engine's bar store belongs to the process, not to a handle: bars a test leaves
+        // under ES and NQ are a spread the next panel finds before any was asked for.
+        for (const std::uint64_t key : m_barKeys)
+            EngineHandle().ingestBars(key, {});
         fixedNowMsRef() = 0;
         applyTheme(Theme::Dark);
+    }
+    // The symbol's bars in the engine until the test ends.
+    void ingestBars(const QString& symbol, const std::vector<QuorvaneBar>& bars) {
+        m_barKeys.push_back(deskBarKey(symbol));
+        EngineHandle().ingestBars(m_barKeys.back(), bars);
     }
     // A journal of its own in the sandbox, opened.
     TradeStore& store() {
@@ -62,6 +74,7 @@ protected:
 private:
     std::unique_ptr<JournalDb> m_db;
     std::unique_ptr<TradeStore> m_store;
+    std::vector<std::uint64_t> m_barKeys;
     int m_fills = 0;
 };
 

@@ -86,8 +86,8 @@ TEST_F(SpreadPanel, OverTheEnginesBarsWithHover) {
         a.push_back(100 + std::sin(i / 5.0) * 3 + i * 0.05);
         b.push_back(50 + i * 0.05);
     }
-    engine.ingestBars(deskBarKey(QStringLiteral("SPA")), daily(a, 15));
-    engine.ingestBars(deskBarKey(QStringLiteral("SPB")), daily(b, 21));
+    ingestBars(QStringLiteral("SPA"), daily(a, 15));
+    ingestBars(QStringLiteral("SPB"), daily(b, 21));
     SpreadChartWindow w(&engine);
     w.resize(760, 520);
     w.show();

@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -38,6 +40,8 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         QSettings().clear();
+        emptyProcessJournal();
+        ASSERT_TRUE(TradeStore::instance().trades(TradeFilter{}).isEmpty()) << "a test starts from an empty book";
         registerJournal(core);
         registerCockpitVitals(core);
         tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot,
@@ -50,8 +54,23 @@ protected:
         watch = &CockpitVitalsWatch::ensure(*window);
         watch->setClock([this] { return now; });
     }
-    // The process journal outlives a test: each test books on an account of its own in a month
-    // of its own, each earlier than the last, so no test's trades are history to another.
+    // The process journal outlives a test, and this binary's other suites book into it too (paper
+    // fills at the wall clock, desks on a pinned clock). What any of them left would be history to
+    // this test's baseline, and an open ES trip of theirs, younger than this test's, would take its
+    // order moves: each test starts from an empty book, whatever ran before it.
+    static void emptyProcessJournal() {
+        TradeStore& store = TradeStore::instance();
+        const QHash<QString, TradeStore::OpenTrade> open = store.openTrips();
+        for (const TradeStore::OpenTrade& trip : open)
+            if (trip.posQty != 0)
+                store.recordFillAt(trip.trade.symbol, trip.posQty > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY"),
+                                   std::abs(trip.posQty), trip.avgOpenPx > 0 ? trip.avgOpenPx : 1.0, 0, QString(), 0,
+                                   trip.trade.account, trip.trade.openMs + 1, QString(), QString(), 0, trip.scope);
+        for (const RoundTripTrade& t : store.trades(TradeFilter{}))
+            store.removeTrade(t.id);
+        store.runPendingDelete();
+    }
+    // Each test books on an account of its own in a month of its own.
     void enterEra(int era) {
         account = QStringLiteral("PAPER-%1").arg(era).toLatin1();
         dayStart = futuresTradeDayStartMs(QDateTime::currentMSecsSinceEpoch() - era * 30LL * 24 * 3600000);
