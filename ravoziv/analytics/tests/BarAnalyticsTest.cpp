@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "LocaleScope.h"
 #include "AnalyticsTestKit.h"
 #include "PaintedCaptionFit.h"
 #include "analytics/BetaTrackerWindow.h"
@@ -290,9 +291,7 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
 // Before a run the walk-forward says what a run compares in the trader's own words: Japanese,
 // Chinese and Korean do not set an English "vs" between the two halves.
 TEST_F(BarAnalytics, TheWalkForwardsHintComparesTheHalvesInTheTradersWords) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* says;
@@ -316,9 +315,7 @@ TEST_F(BarAnalytics, TheWalkForwardsHintComparesTheHalvesInTheTradersWords) {
 // trader reads in-sample and out-of-sample in words, not the Latin abbreviations, which stay only
 // where the language's traders write them so (Japanese).
 TEST_F(BarAnalytics, WalkForwardSaysItsHalvesInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     std::vector<double> closes;
     for (int i = 0; i < 1000; ++i)
         closes.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
@@ -404,9 +401,7 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
 // the width a trader narrows the panel to and at its usual width: no caption is cut by its box or
 // runs into its neighbour, also where a half had too few trading days to read a Sharpe.
 TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     std::vector<double> trending;
     for (int i = 0; i < 1000; ++i)
         trending.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));

@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "LocaleScope.h"
 #include "briefing/TradeIdeaWindow.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
@@ -201,9 +202,7 @@ TEST(TradeIdeas, AClickPublishesTheRowsSymbol) {
 // them in the trader's language: the trigger with its value, the action and the lapse, and the
 // report time that is not set yet.
 TEST(TradeIdeas, TheListReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     EngineHandle engine;
@@ -256,9 +255,7 @@ TEST(TradeIdeas, TheListReadsInTheTradersLanguage) {
 // A cell longer in the trader's language than its column takes a smaller size and, if still too
 // long, is cut at its end: every text of a row stays inside its own column.
 TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     EngineHandle engine;

@@ -39492,6 +39492,10 @@ covers listed companies — equities only</source>
         <source>%1 protective stops working - trailing needs exactly one|plural:many</source>
         <translation>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>تناوب القطاعات</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

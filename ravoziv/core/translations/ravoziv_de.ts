@@ -33656,6 +33656,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · Netto der Non-Commercials</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>Rotation</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33596,6 +33596,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · neto no comercial</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>rotación</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34292,6 +34292,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
         <translation>%1 stop de protection en cours - le trailing en exige exactement un</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>rotation</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33756,6 +33756,10 @@ copre società quotate — solo azioni</translation>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · netto non commerciali</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>rotazione</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32946,6 +32946,10 @@ covers listed companies — equities only</source>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC 建玉明細 · 非当業者ネット</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>ローテーション</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32794,6 +32794,10 @@ covers listed companies — equities only</source>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC 트레이더 포지션 보고서 · 비상업 순포지션</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>순환매</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

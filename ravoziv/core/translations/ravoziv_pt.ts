@@ -34292,6 +34292,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
         <translation>%1 stop de proteção ativo - o trailing exige exatamente um</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>rotação</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

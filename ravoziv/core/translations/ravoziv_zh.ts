@@ -32798,6 +32798,10 @@ covers listed companies — equities only</source>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC 持仓报告 · 非商业净持仓</translation>
     </message>
+    <message>
+        <source>rotation</source>
+        <translation>板块轮动</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -1,5 +1,6 @@
 // The session P&L strip and the risk dashboard over a real journal store in the sandbox: the
 // empty and live pictures, masked money, the capture label, the severity and the exposure.
+#include "LocaleScope.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/RiskDashboardWindow.h"
 
@@ -55,9 +56,7 @@ TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
 // The journal's trade modes are captioned in the trader's words ("LIVE" is a live account, not
 // the feed's live status); a broker's account id stays as it is, and the rows keep the English.
 TEST_F(PnlStrip, TradeModeCaptionsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     closeTrip(QStringLiteral("PAPER"), QStringLiteral("ES"), 100, 90, midnight() + 3600000);
     closeTrip(QStringLiteral("LIVE"), QStringLiteral("NQ"), 100, 110, midnight() + 7200000);
     closeTrip(QStringLiteral("DU123456"), QStringLiteral("CL"), 100, 101, midnight() + 7300000);

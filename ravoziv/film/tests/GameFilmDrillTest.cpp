@@ -2,6 +2,7 @@
 // every fill booked under account "SIM" and the window's own owner, trips tagged with their
 // session and attempt, RUN IT AGAIN and closing the window leaving the book and the journal
 // flat, flattens priced on the session's own tick, the scorecard and compliance grading.
+#include "LocaleScope.h"
 #include "film/tests/FilmTestKit.h"
 
 #include "analytics/SlippageAnalyzerWindow.h"
@@ -331,9 +332,7 @@ TEST(GameFilmDrill, ADeclaredSetupLinksTheTripsOpenedAfterItAndAddsItsConditions
     {
         // In the trader's language the verb agrees with the trips that did, the noun with all
         // of them ("1 aller-retour sur 2 a", "1 من صفقتين").
-        struct Restore {
-            ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-        } restore;
+        const i18n_testing::EnglishAfterScope backToEnglish;
         const struct {
             const char* code;
             const char* setup;

@@ -1,6 +1,7 @@
 // The store's read side and the ladder's session statistics over a real book: listing order,
 // lookups, statistics, equity curves, day aggregates, accounts, the realised part of open trips
 // and the session box of a symbol.
+#include "LocaleScope.h"
 #include "JournalTestKit.h"
 
 #include "core/Translation.h"
@@ -152,9 +153,7 @@ TEST(SymbolSessionStats, TheLaddersBoxCountsTheSessionsClosedTrips) {
 // The commissions note counts the estimated trips and those without fee data each in its own
 // form of the trader's language (the Arabic dual beside a one said in words).
 TEST(SymbolSessionStats, TheFeeNoteCountsEachKindInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     RoundTripTrade estimated;
     estimated.feesEstimated = true;
     RoundTripTrade none;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
@@ -157,9 +158,7 @@ TEST(GrangerWindow, BoundsWordsAndTheEditedSymbol) {
 // With nothing to show, the note reads in the trader's language with the symbols after the
 // reason; a verdict of no leader is said in words, not left English beside the figures.
 TEST(GrangerWindow, TheEmptyNoteAndTheVerdictReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     EngineHandle engine;
     const auto set = [&](const std::vector<QuorvaneBar>& x, const std::vector<QuorvaneBar>& y) {
         engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), x);
@@ -194,9 +193,7 @@ TEST(GrangerWindow, TheEmptyNoteAndTheVerdictReadInTheTradersLanguage) {
 // caption above the verdict from the verdict, whatever the script of either, and no caption runs
 // into its neighbour or out of its box.
 TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     EngineHandle engine;
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), noisyDays(120, 1));
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), noisyDays(120, 1));
@@ -279,9 +276,7 @@ TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
 // and the lag numbers under them are drawn on the chart's ground, never on a bar, while the
 // tallest bar still rises to just below the caption.
 TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const QColor ground(5, 5, 8);
     const struct Case {
         const char* locale;

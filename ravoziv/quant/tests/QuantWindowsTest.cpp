@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "LocaleScope.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -194,9 +195,7 @@ TEST_F(CointegrationWindowTest, FailureWordsAndTheSixtyDayBound) {
 // With nothing to show, the note reads in the trader's language with the symbols after the
 // reason, never the English reason because the composed note has no row.
 TEST_F(CointegrationWindowTest, TheEmptyNoteReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ja"));
     CointegrationWindow w(&engine);
     EXPECT_EQ(w.emptyText(), QStringLiteral("バー不足 — KO / PEP"));

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <random>
 
+#include "LocaleScope.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -145,9 +146,7 @@ TEST(RiskOfRuinWindowTest, OnlyTheLatestSubmissionIsShown) {
 // The target row counts the horizon's trades in the trader's language: fifty is the Arabic
 // "many", whose noun takes the accusative ending.
 TEST(RiskOfRuinWindowTest, TheHorizonsTradesAreCountedInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ar"));
     RiskOfRuinWindow w;
     w.setSeedForTest(13);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "LocaleScope.h"
 #include "GlyphRuns.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
@@ -128,9 +129,7 @@ TEST(WelcomeChooserPreselect, TokensPickMarketsInstrumentsExtrasAndPage) {
 TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
     testkit::Sandbox sandbox;
     setCurrentLocale(QStringLiteral("ar"));
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     WelcomeChooser chooser(nullptr, {}, {}, {});
     chooser.resize(560, 520);
@@ -161,9 +160,7 @@ TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
 // step counter, the cards, the pills) is cut by its box or runs into its neighbour.
 TEST(WelcomeChooserHeader, EveryPaintedCaptionFitsOnEveryPageInTheLongLanguages) {
     testkit::Sandbox sandbox;
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const char* const walks[] = {"", "futures", "futures,nq,extras", "futures,nq,review", "stocks,US"};
     for (const char* code : {"de", "ja", "ar", "fr"}) {
         setCurrentLocale(QString::fromLatin1(code));
@@ -223,9 +220,7 @@ TEST(PerfOverlayHeadline, TimesTheChartsFramesNotItsOwnTick) {
 // A share's card names its kind as the trader's language names a share, not as the word for an
 // account's equity reads.
 TEST(ContractSpecs, AShareIsNamedAsAShareInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* shown;

@@ -32,6 +32,7 @@
 #include <string>
 #include <utility>
 
+#include "LocaleScope.h"
 #include "HttpService.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
@@ -374,9 +375,7 @@ TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
 // blanks, wrap inside the card.
 TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside) {
     setCurrentLocale(QStringLiteral("ja"));
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     MainShellWindow& w = launch();
     FirstVoyageHooks hooks;
     hooks.deskSymbol = [] { return QStringLiteral("ES"); };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -121,9 +122,7 @@ TEST(OrdersWindow, SnapshotSummaryAndEmptyState) {
     EXPECT_TRUE(w.emptyLabel()->isHidden());
     {
         // Each of the four counts in its own form ("1 exécuté", the Arabic "one" said in words).
-        struct Restore {
-            ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-        } restore;
+        const i18n_testing::EnglishAfterScope backToEnglish;
         const QByteArray json = SnapshotStore::instance().rawOrdersJson();
         const struct {
             const char* code;

@@ -2,6 +2,7 @@
 // backlog keeps when it traded), sides and tiers, fractional sizes and the size filter,
 // prints per second, symbol switches, keys, seeding from a stored snapshot; a picture in both
 // themes; the side words as the tape paints them in the trader's language.
+#include "LocaleScope.h"
 #include "trading/panels/TimeSalesWindow.h"
 
 #include <QDir>
@@ -96,9 +97,7 @@ TEST(TimeSalesModel, SidesTiersAndFractionalSizes) {
 // The tape paints who was the aggressor in the trader's words: an Arabic or a Japanese trader does
 // not read the English desk slang, and an unknown side stays the neutral dash in every language.
 TEST(TimeSalesWindow, TheSideColumnPaintsTheAggressorInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     struct Case {
         const char* locale;
         TradeSide side;

@@ -2,6 +2,7 @@
 // from one copy of the book, sort clicks, series chips and month arrows through their hit areas,
 // every board by pixels in both themes (pictures saved when QUORVANE_ANALYTICS_SHOT_DIR is set), and
 // the tag column's name order as German and Japanese read it.
+#include "LocaleScope.h"
 #include "AnalyticsTestKit.h"
 
 #include "core/Theme.h"
@@ -430,9 +431,7 @@ TEST(AnalyticsView, EmptyStatesSayWhatIsMissing) {
 // The overview's tag table and curves name the journal's own tags in the trader's language;
 // the table's sort and the book keep the English names.
 TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     akSeed(w);
     const struct {
@@ -471,9 +470,7 @@ TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
 // the names they paint, as the trader's language orders them: a German "Ä" among the "A"s,
 // Japanese by reading; the rows keep the stored English names.
 TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     akSeed(w);
     // One trade also felt fearful, another carries a tag the trader named himself.

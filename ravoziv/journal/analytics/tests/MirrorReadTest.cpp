@@ -1,5 +1,6 @@
 // The month read back as sentences and the day's one spoken line, and the expectancy of trades
 // entered at a touched level.
+#include "LocaleScope.h"
 #include "core/Translation.h"
 #include "journal/analytics/LevelsLoopExpectancy.h"
 #include "journal/analytics/MirrorRead.h"
@@ -119,9 +120,7 @@ TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
 // with the green ones and its noun with all of them, and each count of the winners, the losers
 // and their minutes in its own form.
 TEST(MirrorRead, EachCountOfTheMonthTakesTheLocalesForm) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const QList<RoundTripTrade> oneOfTwo{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30)};
     const QList<RoundTripTrade> noneOfTwo{mrTrip(kDay, -50), mrTrip(kDay.addDays(1), -30)};
     const QList<RoundTripTrade> twoOfThree{mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30), mrTrip(kDay.addDays(2), 10)};

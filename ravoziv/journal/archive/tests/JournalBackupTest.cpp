@@ -5,6 +5,7 @@
 // desk's language.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "ArchiveTestKit.h"
 #include "core/Translation.h"
 #include "journal/archive/JournalBackup.h"
@@ -276,9 +277,7 @@ TEST(JournalBackup, MomentsASnapshotMustWaitFor) {
 // The reasons the backup card shows are the desk's language, each count in its own form; only
 // what goes into the file (its kind, its name) stays as written.
 TEST(JournalBackup, TellsWhyItWaitsInTheDesksLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     BackupWorld w;
     w.roundTrip("ESM26", 5000, 5010);
     setCurrentLocale(QStringLiteral("de"));

@@ -4,6 +4,7 @@
 // refused file changing no row — read back after a restart on the same file.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "core/Translation.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/tests/JournalTestKit.h"
@@ -271,9 +272,7 @@ TEST(CsvImportDialog, TheSummaryCountsEachNumberInTheTradersLanguage) {
         {"ja", "2 件の約定をインポート · 重複 0 件をスキップ · 往復トレード 1 件を作成 · 未決済ポジション 0 件。"},
         {"en", "2 fills imported · 0 duplicates skipped · 1 round trip formed · 0 open positions."},
     };
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
         DialogWorld w;
@@ -299,9 +298,7 @@ TEST(CsvImportDialog, TheOneSidedWarningSaysItsCountAndSideInTheTradersLanguage)
         {"de", 10, "⚠ ALLE 10 Fills wurden als KAUF gelesen — "},
         {"en", 10, "⚠ ALL 10 fills read as BUY — "},
     };
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     DialogWorld w;
     for (const Case& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));

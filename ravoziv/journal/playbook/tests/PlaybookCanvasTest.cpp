@@ -3,6 +3,7 @@
 // by its pixels in both themes.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PlaybookTestKit.h"
 #include "journal/tests/JournalTestKit.h"
 
@@ -464,9 +465,7 @@ TEST(PlaybookCanvas, ADoubleClickSelectsANodeOrAGroupAndSaysSoButNotOnEmptyCanva
 // the same in every language) and read in the trader's language; a label the trader wrote is
 // painted as written.
 TEST(PlaybookCanvas, TheExamplesLabelsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     PlaybookModel m = PlaybookModel::seedExample();
     PlaybookNode own;
     own.kind = PlaybookNode::Outcome;

@@ -2,6 +2,7 @@
 // pixels, the edge rows behind it, the period keys and playbook scope codes, the black-box card
 // from a captured context, the day card rendered but never copied offscreen, the day ritual
 // card's saves, the debrief record and the tag editor.
+#include "LocaleScope.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
@@ -437,9 +438,7 @@ TEST(TagEditor, AddsKeepsChoicesAndDeletes) {
 // a tag the trader named himself is painted as he wrote it, even when it is a seeded word in
 // another case.
 TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     StoreWorld w;
     const int own = w.store->createTag(QStringLiteral("breakout"), JournalTag::Setup, 3, 0);
     const int mine = w.store->createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 3, 0);
@@ -498,9 +497,7 @@ TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) 
 // in English beside translated ones. The languages written in another script tell a row from
 // none (German and Italian traders say "Tilt" too).
 TEST(TagChips, EverySeededTagHasItsWordInEachLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     QList<TagGroup> groups;
     QList<JournalTag> tags;
     JournalDb::defaultTaxonomy(&groups, &tags);

@@ -2,6 +2,7 @@
 // the filter bar, selection and editor kept across store changes, header state, delete with
 // undo, typed notes that land on their own trade across a switch and a restart, the context
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
+#include "LocaleScope.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include "core/Theme.h"
@@ -368,9 +369,7 @@ TEST(JournalWindow, ANoteTypedThenAnotherTradeSelectedStaysOnTheFirst) {
 
 // A tag carried by part of the selection says how many of it, in the trader's language.
 TEST(JournalWindow, TheContextMenusPartCountReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     WindowWorld ww;
     for (int i = 0; i < 3; ++i)
         trip(ww.w, "ES", kBase + i * kDay, 100, 101);

@@ -3,6 +3,7 @@
 // the keys A, L and V, the glossary tips, and a hover readout drawn over the cached picture
 // without painting the content again; in another language the tags and their tips are
 // translated while each tip still answers to its level.
+#include "LocaleScope.h"
 #include "options/gex/GexProfileWindow.h"
 
 #include "core/Theme.h"
@@ -77,9 +78,7 @@ protected:
 // A caption longer in the trader's language ("ALARME AKTIVIEREN") fits its button whole: the
 // button's clip would cut it at both edges, so its outermost columns must stay clear of ink.
 TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const auto check = [&](const char* code) {
         setCurrentLocale(QString::fromLatin1(code));
         const QImage shown = panel->renderContent(kSize).convertToFormat(QImage::Format_RGB32);
@@ -113,9 +112,7 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
 // The header's legend names the price line in the trader's words; the gamma chips are symbols
 // and stay as they are.
 TEST_F(GexProfileInteractionTest, ThePriceLegendChipReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* chip;
@@ -148,9 +145,7 @@ TEST_F(GexProfileInteractionTest, ThePriceLegendChipReadsInTheTradersLanguage) {
 // captions over and under the plot and the tags in the margin: in every language the labels, the
 // vanna and charm captions and the spot's figures stay whole within their boxes and the panel.
 TEST_F(GexProfileInteractionTest, StrikeViewCaptionsFitInEveryLanguageAndWidth) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     QList<GexStrike> strikes;
     for (int k = 7400; k <= 7700; k += 5) {
         GexStrike s = interactionStrike(k, (k - 7535) * 1000.0 + 50);
@@ -202,9 +197,7 @@ TEST_F(GexProfileInteractionTest, StrikeViewCaptionsFitInEveryLanguageAndWidth) 
 // within a few labels' height of its own line and inside the plot, also where a stack meets the
 // plot's floor; in the languages with the longest tags, their own script or right to left.
 TEST_F(GexProfileInteractionTest, CloseLevelsStackTheirLabelsInTheNarrowView) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     QList<GexStrike> strikes;
     for (int k = 7400; k <= 7700; k += 5)
         strikes.append(interactionStrike(k, (k - 7535) * 1000.0 + 50));

@@ -1,6 +1,7 @@
 // The greeks panel: its 30 s refresh fetches only while visible and leaves the chain in the
 // shared snapshot store under the chain's own underlying; the near-money leg per strike
 // around the engine's at-the-money row, the mark rule, and an engine error shown as text.
+#include "LocaleScope.h"
 #include "options/windows/OptionsGreeksWindow.h"
 
 #include "OptionsWindowsTestKit.h"
@@ -188,9 +189,7 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
 // The title names the underlying's price and the days left, and the footer the vega, in the
 // trader's words, as the strategy builder does.
 TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* spot;

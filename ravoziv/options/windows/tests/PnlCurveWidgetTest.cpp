@@ -1,6 +1,7 @@
 // The payoff curve by its pixels: the empty state, the spot and breakeven marks at their
 // prices (and none outside the grid), the profit and loss shading on the right side of the
 // zero line, in both themes.
+#include "LocaleScope.h"
 #include "options/windows/PnlCurveWidget.h"
 
 #include "OptionsWindowsTestKit.h"
@@ -123,9 +124,7 @@ TEST_F(PnlCurveWidgetTest, LightThemeTakesThePaletteBackground) {
 // The spot mark names the underlying's price in the trader's words, and the spot's and the
 // breakeven's boxes grow with their words so that each is painted whole.
 TEST_F(PnlCurveWidgetTest, TheSpotMarkReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* mark;
@@ -154,9 +153,7 @@ TEST_F(PnlCurveWidgetTest, TheSpotMarkReadsInTheTradersLanguage) {
 // Right to left, the profit axis still writes a figure's sign before its digits ("+4", never
 // "4+"), as the trader reads any signed number.
 TEST_F(PnlCurveWidgetTest, TheAxisSignsStayBeforeTheirDigitsInArabic) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     for (const char* code : {"en", "ar"}) {
         SCOPED_TRACE(code);
         setCurrentLocale(QString::fromLatin1(code));

@@ -2,6 +2,7 @@
 // against hand-computed values; live chain mids (a fund's chain scaled for a future) against
 // the Black-Scholes fallback; which states may submit and what a submission sends; the
 // hidden re-fetch while legs are tracked, against a loopback service.
+#include "LocaleScope.h"
 #include "options/windows/StrategyBuilderWindow.h"
 
 #include "OptionsWindowsTestKit.h"
@@ -379,9 +380,7 @@ TEST(StrategyLegHandlerTest, EveryLegIsAnsweredWithOneNotSentToast) {
 // The header names the underlying's price, and the centre strike's caption says strike, in the
 // trader's words: neither keeps the formula's "S=" or "K".
 TEST_F(StrategyBuilderWindowTest, TheSpotAndTheCentreStrikeReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* header;

@@ -1,6 +1,7 @@
 // The volatility surface: futures roots and their contracts ask for their fund's surface and
 // say so in the title; the strike x DTE grid by its pixels (heat, spot row, missing cells);
 // refusals and failures keep the last grid.
+#include "LocaleScope.h"
 #include "options/windows/VolSurfaceWindow.h"
 
 #include "OptionsWindowsTestKit.h"
@@ -162,9 +163,7 @@ TEST_F(VolSurfaceWindowTest, RefusalsAndFailuresKeepTheLastGrid) {
 // The expiry heads count days as the trader's language writes them (Arabic with the form its
 // count takes); the English "7d" is never painted there.
 TEST_F(VolSurfaceWindowTest, TheExpiryHeadsCountDaysInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* week;

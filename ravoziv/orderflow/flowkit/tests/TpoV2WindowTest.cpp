@@ -2,6 +2,7 @@
 // snapshot store, builds on the pool (forced on), the latest-job rule across a symbol switch,
 // the resize rule and the live-volume stash, engine errors, the pill, the merges and the
 // pixels of the painted profile.
+#include "LocaleScope.h"
 #include "orderflow/tpo/TpoV2Window.h"
 
 #include "data/SnapshotStore.h"
@@ -475,9 +476,7 @@ TEST_F(TpoWindowTest, SettingsAreReadBackClampedAndCompositeRebuildsOnce) {
 // captions run longest or take a script of their own: no caption the canvas draws is cut, runs
 // into its neighbour or shows empty boxes. English fits, so a misfit is its translation's.
 TEST_F(TpoWindowTest, EveryCaptionFitsInTheLongLanguages) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     for (const char* code : {"en", "de", "ja", "ar", "fr"}) {
         setCurrentLocale(QString::fromLatin1(code));
         SnapshotStore::instance().clear();

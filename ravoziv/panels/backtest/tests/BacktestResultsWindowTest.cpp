@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/backtest/BacktestResultBus.h"
@@ -236,9 +237,7 @@ TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
 // takes, and the note with the run's symbol put into its translation.
 TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
     PinnedClock clock;
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     BacktestStatsPanel panel;
     BacktestRunSnapshot s = sampleRun();
     s.ranAtMs = kNow - 120000;
@@ -272,9 +271,7 @@ TEST(BacktestResultsWindow, TheCaptionsOfARunReadInTheDesksLanguage) {
 // The time since a run is written with the trader's units inside the sentence: "1s" is no
 // Japanese, and "m" alone would read as a month or a metre.
 TEST(BacktestResultsWindow, TheTimeSinceARunIsWrittenInTheTradersUnits) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         int64_t elapsedMs;

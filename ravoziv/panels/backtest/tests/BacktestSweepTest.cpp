@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "LocaleScope.h"
 #include "BacktestWindowTestKit.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
@@ -160,9 +161,7 @@ TEST(BacktestSweep, TheResultCountsTheValuesInTheTradersLanguage) {
         return r["params"]["slow_len"].toInt() == 90 ? resultReply(-2) : testkit::HttpReply::withStatus(500);
     };
     WindowWorld world(service.http.baseUrl());
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         const char* ran;

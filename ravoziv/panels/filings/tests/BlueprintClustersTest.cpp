@@ -3,6 +3,7 @@
 // view's families, and the place rows of every jurisdiction the filings name.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/filings/BlueprintClusters.h"
@@ -93,9 +94,7 @@ TEST(BlueprintText, LegalFormsCodesAndWords) {
 // falls back to the filed English; in the languages of other scripts the row is never the
 // English copied.
 TEST(BlueprintText, EveryFiledJurisdictionHasItsPlaceRowInEveryLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const char* const places[] = {
         // the states and the sub-national jurisdictions
         "Delaware", "California", "Nevada", "Texas", "New York", "Florida", "Washington", "Massachusetts",
@@ -246,9 +245,7 @@ TEST(BlueprintClusters, FocusViewFamilies) {
 // with each count in its plural form (Arabic three to ten, two, one) and the holders' quarter as
 // the language writes a quarter; the places, names, tickers and codes inside them stay data.
 TEST(BlueprintClusters, HeadsAndNotesReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     Data d = structure({{"Delaware", 9, false},
                         {"Cayman Islands", 6, true},
                         {"Ireland", 4, false},
@@ -463,9 +460,7 @@ TEST(BlueprintClusters, HeadsAndNotesReadInTheTradersLanguage) {
 // line, a holder's figures, the profile's source and the parent's lines read in the trader's
 // language (the click line still leads with its arrow, which colours it), around filed data.
 TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     Data d = structure({{"Delaware", 2, false}});
     d.name = QStringLiteral("Acme Corp");
     d.holders << Holder{QStringLiteral("Vanguard Group Inc"), 1200, 1000, -1};

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "FilingsTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -302,9 +303,7 @@ TEST_F(CorporateBlueprint, SwitchesOpenFocusedAndPinTheTransition) {
 // a click focuses the entity by its filed name.
 TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         const char* delaware;
@@ -379,9 +378,7 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
 // around the form and the date it was filed.
 TEST_F(CorporateBlueprint, HeadsKeepToTheBoardAndTheSourceReadsInTheTradersLanguage) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         const char* holders; // the holders' head as it starts

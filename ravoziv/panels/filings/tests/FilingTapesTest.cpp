@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "FilingsTestKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -348,9 +349,7 @@ TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent
 // The hero's sub line counts the filings in the trader's language: the German singular, the
 // French zero, the Arabic dual said in words and the Arabic "many" of eleven.
 TEST_F(FilingTapes, ActivistStakesCountTheTotalInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         int total;

@@ -5,6 +5,7 @@
 // failure.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "core/Translation.h"
 
 #include <cmath>
@@ -97,9 +98,7 @@ TEST_F(FinancialsSheet, ColumnsForAWidth) {
 
 // The title names the symbol inside the trader's words, not an English title with it filled in.
 TEST_F(FinancialsSheet, TheTitleReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     sheet->onSheet(kSheet);
     const struct {
         const char* code;
@@ -222,9 +221,7 @@ TEST_F(FinancialsSheet, LiveOnlyWhileStatementsAreShown) {
 // language, a quarter written out longer than its column set down to keep to it; a line the
 // filer named itself stays as filed.
 TEST_F(FinancialsSheet, QuartersAndStatementLinesReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     QJsonArray periods;
     for (const char* q : {"Q1 2026", "Q4 2025", "Q3 2025", "Q2 2025", "Q1 2025", "Q4 2024", "Q3 2024", "Q2 2024"})
         periods.append(QJsonObject{{"label", q}});

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "FilingsTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -130,9 +131,7 @@ TEST_F(StockScorecard, MessagesAndChips) {
 // before the symbol goes in.
 TEST_F(StockScorecard, TestsFiguresAndYearsReadInTheTradersLanguage) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const QByteArray reply = R"({"name":"Acme Corp","fiscal":{"current":"FY2025","prior":"FY2024"},
         "piotroski":{"score":1,"scored":2,"tests":[
             {"label":"Positive net income","detail":"NI 1.97 vs 0.61","pass":true},

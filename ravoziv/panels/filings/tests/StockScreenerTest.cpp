@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "FilingsTestKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -165,9 +166,7 @@ TEST_F(StockScreener, CellsFormatByColumn) {
 // The period line keeps the filers' period codes and reads its own words in the trader's
 // language, and it follows a switch of language without a new reply.
 TEST_F(StockScreener, ThePeriodLineReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     screener->onRows(R"({"rows":[{"ticker":"GRW","name":"Grower","revenue":1000000000}],"matched":1,"universe":320,
         "period":{"durations":"CY2025 TTM","prior":"CY2024 TTM","instants":"CY2025Q4I"}})");
     const struct {

@@ -2,6 +2,7 @@
 // under the symbol's FNV-1a id) or a failing stand-in for it: the symbol from the edit and the
 // bus, the recompute gated on visibility, the minimum bars of every window at its boundary,
 // the empty note after an engine error, the stale state by pixels, and the pictures.
+#include "LocaleScope.h"
 #include "panels/indicators/AnchoredVwapWindow.h"
 #include "panels/indicators/ChoppinessWindow.h"
 #include "panels/indicators/CvdWindow.h"
@@ -352,9 +353,7 @@ TEST_F(IndicatorWindows, PicturesOfTheWindowsHoldTheirPlots) {
 }
 
 TEST_F(IndicatorWindows, ThePricePanesCloseCaptionIsTheClosePriceNotACloseButton) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     store(QStringLiteral("PIX"), walkBars(250));
     const struct {
         const char* code;
@@ -519,9 +518,7 @@ TEST_F(IndicatorWindows, ClosingAWindowWithItsSymbolEditFocusedReachesNothingGon
 
 // The pattern window's structure word is its own, not data: the trader reads it in his language.
 TEST_F(IndicatorWindows, ThePatternWindowsStructureReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     PatternRecognitionWindow w(nullptr, nullptr);
     w.setBarSourceForTest([](int, uint64_t) { return walkBars(120); });
     w.resize(900, 520);
@@ -581,9 +578,7 @@ std::function<std::unique_ptr<IndicatorWindow>()> maker(EngineHandle* engine) {
 } // namespace
 
 TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     store(QStringLiteral("AAPL"), walkBars(250));
     const StatusWords cases[] = {
         {"anchored VWAP",
@@ -685,9 +680,7 @@ TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
 
 // The stale state of the frame reads in the trader's language, its age in his unit of seconds.
 TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     bool fail = false;
     int64_t nowNs = 10'000'000'000;
     BarCache::instance().setClockForTest([&] { return nowNs; });
@@ -727,9 +720,7 @@ TEST_F(IndicatorWindows, TheStaleStateReadsInTheTradersLanguage) {
 // The level ledger names each level's side in the trader's words, and the longest of them is
 // painted whole: no "レジスタンス" cut to "レジスタン" by a column made for "RESIST".
 TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     store(QStringLiteral("AAPL"), walkBars(250));
     SRDetectorWindow w(&engine, nullptr);
     w.resize(900, 520);
@@ -773,9 +764,7 @@ TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) 
 // The indicators' titles in Arabic name the study in Arabic words, the desk abbreviation kept
 // beside it where traders use one.
 TEST_F(IndicatorWindows, TheStudiesTitlesReadInArabic) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     store(QStringLiteral("AAPL"), walkBars(250));
     const struct {
         const char* name;

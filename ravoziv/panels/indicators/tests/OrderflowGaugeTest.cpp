@@ -1,6 +1,7 @@
 // The order-flow gauge: which prints count for a symbol, the sampling, the window figures and
 // their words at the boundaries, absorption, a symbol change, and prints from the kit's
 // gateway reaching the gauge through the trade fan-out.
+#include "LocaleScope.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/indicators/OrderflowGauge.h"
 #include "panels/indicators/OrderflowGaugeWindow.h"
@@ -97,9 +98,7 @@ TEST(OrderflowGauge, WindowFiguresAndTheirWords) {
 
 // The window's seconds read in the trader's unit, not as an English "s".
 TEST(OrderflowGauge, TheWindowsSecondsReadInTheTradersUnit) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         const char* suffix;

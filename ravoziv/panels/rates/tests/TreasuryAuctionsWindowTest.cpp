@@ -3,6 +3,7 @@
 // states.
 #include <QJsonArray>
 
+#include "LocaleScope.h"
 #include "RatesTestKit.h"
 #include "core/Translation.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
@@ -107,9 +108,7 @@ TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {
 // form the language gives it (Arabic: two, few and many); a type or term outside the Treasury's
 // names is shown as sent.
 TEST_F(TreasuryAuctions, SecuritiesReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* type;

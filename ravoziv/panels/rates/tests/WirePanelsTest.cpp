@@ -5,6 +5,7 @@
 // the sub-index bars' scale.
 #include <QJsonArray>
 
+#include "LocaleScope.h"
 #include "RatesTestKit.h"
 #include "core/Translation.h"
 #include "panels/rates/BankStressWindow.h"
@@ -159,9 +160,7 @@ TEST_F(WirePanels, CdsNotionalsActionsAndTheFooterDate) {
 // The report's action is a code of the repository's short list: it reads as the trader's word
 // and keeps the colour its code gives; a code outside the list is shown as sent.
 TEST_F(WirePanels, CdsActionsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* action;

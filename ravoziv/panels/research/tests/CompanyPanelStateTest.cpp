@@ -5,6 +5,7 @@
 // shown; the rest ask on their symbol.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "core/Translation.h"
 
 #include <memory>
@@ -151,9 +152,7 @@ TEST_F(CompanyPanelState, ThePeerTableConnectsBeforeItsFirstAnswer) {
 // A 404 from the service means the company files no dividends or buybacks: "N/A", not OFFLINE.
 // The note reads in the trader's language with the symbol in it, not the English note filled in.
 TEST_F(CompanyPanelState, CapitalReturnsReadsA404AsNotApplicable) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);
     backend.service.setReply(QString::fromLatin1(CapitalReturnsWindow::kPath), testkit::HttpReply::withStatus(404));

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "LocaleScope.h"
 #include "ResearchTestKit.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -202,9 +203,7 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
 // The footer counts the week's prints in the trader's language, the form picked by the real
 // count while the figure stays compact ("1.2K": 1,234 is the Arabic "many", 1,200 its "other").
 TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         int prints;
@@ -242,9 +241,7 @@ TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
 // noun in the form of the count of filers. In right-to-left text the figures are runs of their
 // own: the noun's form is what tells.
 TEST_F(ResearchPanels, ThePeerBasisLineReadsItsCountsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         int shown;
@@ -287,9 +284,7 @@ TEST_F(ResearchPanels, ThePeerBasisLineReadsItsCountsInTheTradersLanguage) {
 // names as a country, the state of incorporation before its year ("Delaware, 1993" as the
 // stand-in sends it), and the security type. A code ("US-DE") and an address stay as sent.
 TEST_F(ResearchPanels, TheSecurityMastersPlacesReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         const char* field;

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
@@ -418,9 +419,7 @@ TEST_F(MarketBoardTest, AgainstTheStandin) {
 // The footer counts the names drawn in the trader's language: "shown" agrees with them, one
 // name or several, whatever the total.
 TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     QSettings().remove("prefs/board_region");
     QSettings().remove("prefs/board_watchlist");
     const struct {

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "core/Theme.h"
@@ -257,9 +258,7 @@ TEST_F(ScannerPanelRulesTest, ExpirationRows) {
 
 // The days to an expiration count in the trader's unit, as the vol surface's expiry heads do.
 TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* shown;
@@ -419,9 +418,7 @@ TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
 // its value ("Priced $14"), and a description the list does not hold stays as the service wrote
 // it. The rows stay English in the panel: the kind, not the word, picks the colour.
 TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     enum Panel { Ipo, Corp, Fda };
     const struct {
         Panel panel;
@@ -484,9 +481,7 @@ TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage
 // A Japanese date ("12月30日") is wider than the English one: it keeps its column whole, neither
 // cut at the column's edge nor drawn over the ticker.
 TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ja"));
     IpoPipelineWindow panel(nullptr);
     panel.resize(520, 240);

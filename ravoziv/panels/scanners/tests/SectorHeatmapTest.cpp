@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "ScannerTestKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -172,9 +173,7 @@ TEST_F(SectorHeatmapTest, TheGridItsClicksAndTheEmptyPanel) {
 }
 
 TEST_F(SectorHeatmapTest, InJapaneseTheVolTileSaysVolatilityAndTheBreadthLineIsTranslated) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     feed("NQ", {bar(ny(15, 12), 100), bar(ny(16, 10), 103)});
     feed("ES", {bar(ny(15, 12), 100), bar(ny(16, 10), 99)});
     SectorHeatmapWindow w(&engine, nullptr);

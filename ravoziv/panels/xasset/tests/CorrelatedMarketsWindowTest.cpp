@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "LocaleScope.h"
 #include "GlyphRuns.h"
 #include "OutsidePanelTestKit.h"
 #include "PaintedCaptionFit.h"
@@ -408,9 +409,7 @@ TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
 // no English "vol" or "rvol", no "2h" or "30m" where the language writes hours and minutes
 // otherwise.
 TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* ratio;
@@ -446,9 +445,7 @@ TEST_F(CorrelatedTest, TheVolumeRatioAndTheWindowsReadInTheTradersLanguage) {
 // strip's label to the right of its value, and a figure keeps its sign before its digits. In
 // German, Japanese and Arabic no painted text is cut or runs into another.
 TEST_F(CorrelatedTest, AnArabicDeskReadsThePanelFromTheRightWithItsFiguresLeftToRight) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const QByteArray quotes = R"({"quotes":[{"symbol":"ES","last":5000.25,"change_pct":0.5,"high":5010,"low":4990,
         "volume":900000,"avg_volume":300000,"open":4995,"prev_close":4975},
         {"symbol":"SPY","last":500,"change_pct":0.2,"high":505,"low":495,"volume":2000000,"avg_volume":900000},

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
 #include "StandinOutsideSources.h"
 #include "core/Theme.h"
@@ -81,9 +82,7 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
 
 // The regime line reads in the trader's language while the window keeps the English regime.
 TEST_F(PegAndOiTest, TheRegimeLineReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         std::vector<const char*> said; // a right-to-left line is recorded run by run

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "LocaleScope.h"
 #include "StandinDocuments.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -28,7 +29,7 @@ struct Sector {
     double rs;
 };
 
-QByteArray sectorDocument(const QList<Sector>& sectors, const char* dataState = "live") {
+QByteArray sectorDocument(const QList<Sector>& sectors, const char* dataState = "live", const char* regime = "RISK-ON") {
     QJsonArray array;
     for (const Sector& s : sectors)
         array.append(QJsonObject{{"ticker", s.ticker},
@@ -39,7 +40,7 @@ QByteArray sectorDocument(const QList<Sector>& sectors, const char* dataState = 
                                  {"rs_1mo_vs_spy", s.rs}});
     return QJsonDocument(
                QJsonObject{
-                   {"sectors", array}, {"regime", "RISK-ON"}, {"spy_change_1mo_pct", 1.04}, {"data_state", dataState}})
+                   {"sectors", array}, {"regime", regime}, {"spy_change_1mo_pct", 1.04}, {"data_state", dataState}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -89,6 +90,31 @@ TEST_F(SectorRotation, TheChangeHeadsReadInTheTradersLanguage) {
     setCurrentLocale(QStringLiteral("en"));
 }
 
+// The service names the regime by one of three words; each reads in the trader's language,
+// the one between the two risk words too, and none is a miss of the lookup.
+TEST_F(SectorRotation, EveryRegimeWordReadsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* regime;
+        const char* shown;
+    } cases[] = {
+        {"ja", "ROTATION", "ローテーション"}, {"ja", "RISK-ON", "リスクオン"}, {"ja", "RISK-OFF", "リスクオフ"},
+        {"ar", "ROTATION", "تناوب القطاعات"}, {"de", "ROTATION", "ROTATION"}, {"ko", "ROTATION", "순환매"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << " " << c.regime);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        SectorRotationWindow panel(nullptr);
+        panel.resize(900, 500);
+        panel.onFetched(sectorDocument({{"XLK", true, 2.0}, {"XLU", false, 0.5}}, "live", c.regime));
+        panel.pinTraceForTest(1.0);
+        const testing_support::RecordedTexts texts = recordedTexts(&panel);
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(hasTranslationRow(QString::fromLatin1(c.regime)));
+    }
+}
+
 TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
     SectorRotationWindow panel(nullptr);
     const QList<Sector> five = {
@@ -120,9 +146,7 @@ TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
 
 // The sectors the service names read in the trader's language beside their tickers.
 TEST_F(SectorRotation, TheSectorsReadInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* shown;

@@ -25,6 +25,7 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/CrashLogger.h"
@@ -380,9 +381,7 @@ TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
 // dock titles: the watchlist's buttons read in each language chosen and in English again, and a
 // text that is data (the list's symbol field) is left as typed.
 TEST_F(MenuBarTest, ALiveSwitchReachesTheButtonsInsideThePanels) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     core = std::make_unique<AppCore>(&engine, &dispatcher);
     buildPanelCatalog(*core);
     registerTradingPanels(*core);
