@@ -431,16 +431,15 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
         x += adv + 24;
     }
     // The keys keep their full words; the note gives way: it stands clearly farther from the
-    // last key than the keys from each other, so it never reads as that key's tail, and is
-    // elided into what is left, or left out when too little is.
+    // last key than the keys from each other, so it never reads as that key's tail, is set a
+    // little smaller and then elided into what is left, or left out when too little is.
     constexpr int kNoteGap = 20;
     const int noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
     const QString text = textsAreFinal ? note : tr_(note);
     const int noteW = panel.right() - 5 - noteX;
     if (!text.isEmpty() && noteW >= fm.horizontalAdvance(QStringLiteral("\u2026")) * 3) {
         p.setPen(kTextDimmed);
-        drawCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                    fm.elidedText(text, Qt::ElideRight, noteW));
+        fittedCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
     }
     p.restore();
     return bottom - 14;
