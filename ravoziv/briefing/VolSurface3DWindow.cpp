@@ -3,9 +3,9 @@
 #include "briefing/VolSurface3DWindow.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
