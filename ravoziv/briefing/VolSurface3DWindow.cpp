@@ -3,9 +3,11 @@
 #include "briefing/VolSurface3DWindow.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QShowEvent>
 #include <QTimer>
@@ -53,6 +55,62 @@ QColor ramp(double v, double lo, double hi, double k) {
     const double t = hi > lo ? std::clamp((v - lo) / (hi - lo), 0.0, 1.0) : 0.5;
     const auto ch = [&](int s, int l) { return std::clamp(int(k * (s + (l - s) * t)), 0, 255); };
     return QColor(ch(kShort.red(), kLong.red()), ch(kShort.green(), kLong.green()), ch(kShort.blue(), kLong.blue()));
+}
+
+// The outline a column covers on screen: the convex hull of its corners as projected (a parallel
+// projection of a box), always wound the same way so that overlapping columns add up.
+QPolygonF outline2d(QList<QPointF> points) {
+    std::sort(points.begin(), points.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    const auto cross = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    QList<QPointF> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (const QPointF& pt : points) {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.last(), pt) <= 0)
+                hull.removeLast();
+            hull.append(pt);
+        }
+        hull.removeLast();
+        std::reverse(points.begin(), points.end());
+    }
+    return QPolygonF(hull);
+}
+
+// Where a caption of `size` can stand clear of the columns: walking out from `anchor` along
+// `outward`, the first box inside `room` that meets neither the columns nor a box already
+// taken; else the first clear corner of `room`; else at the anchor, as the surface hides it.
+QRectF clearBox(const QPointF& anchor, QPointF outward, const QSizeF& size, const QRectF& room,
+                const QPainterPath& columns, const QList<QRectF>& taken) {
+    const auto clear = [&](const QRectF& box) {
+        if (!room.contains(box) || columns.intersects(box))
+            return false;
+        for (const QRectF& t : taken)
+            if (t.intersects(box))
+                return false;
+        return true;
+    };
+    const double length = std::hypot(outward.x(), outward.y());
+    outward = length > 1e-9 ? outward / length : QPointF(0, -1);
+    const double reach = std::hypot(room.width(), room.height());
+    for (double step = 0; step <= reach; step += 4) {
+        const QPointF at = anchor + outward * step;
+        const QRectF box(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height());
+        if (clear(box))
+            return box;
+    }
+    const QRectF corners[] = {
+        QRectF(room.topLeft(), size),
+        QRectF(QPointF(room.right() - size.width(), room.top()), size),
+        QRectF(QPointF(room.left(), room.bottom() - size.height()), size),
+        QRectF(QPointF(room.right() - size.width(), room.bottom() - size.height()), size),
+    };
+    for (const QRectF& box : corners)
+        if (clear(box))
+            return box;
+    return QRectF(anchor.x() - size.width() / 2, anchor.y() - size.height(), size.width(), size.height());
 }
 
 } // namespace vol_surface
@@ -321,6 +379,9 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
             cells.append({r, c, depthOf(c, r)});
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.depth < b.depth; });
 
+    // What the columns cover on screen, so the depth caption can be set where it stays readable.
+    QPainterPath columns;
+    columns.setFillRule(Qt::WindingFill);
     p.setPen(Qt::NoPen);
     for (const Cell& k : cells) {
         const double v = valueAt(k.row, k.column);
@@ -351,18 +412,32 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(top);
+        columns.addPolygon(outline2d({project(c - e, r - e, 0), project(c + e, r - e, 0), project(c + e, r + e, 0),
+                                      project(c - e, r + e, 0), project(c - e, r - e, f), project(c + e, r - e, f),
+                                      project(c + e, r + e, f), project(c - e, r + e, f)}));
+        columns.closeSubpath();
     }
 
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
     const QPointF first = project(-0.6, R - 0.4, 0);
-    p.drawText(QRectF(first.x() - 40, first.y() + 2, 80, 12), Qt::AlignCenter,
-               QString::number(s.strikes[selected.first()], 'f', 0));
+    const QRectF firstBox(first.x() - 40, first.y() + 2, 80, 12);
+    p.drawText(firstBox, Qt::AlignCenter, QString::number(s.strikes[selected.first()], 'f', 0));
     const QPointF last = project(C - 0.4, R - 0.4, 0);
-    p.drawText(QRectF(last.x() - 40, last.y() + 2, 80, 12), Qt::AlignCenter,
-               QString::number(s.strikes[selected.last()], 'f', 0));
+    const QRectF lastBox(last.x() - 40, last.y() + 2, 80, 12);
+    p.drawText(lastBox, Qt::AlignCenter, QString::number(s.strikes[selected.last()], 'f', 0));
+    // The far expiry's caption belongs to the back corner, which the columns stand in front of:
+    // it is set out from that corner, away from the surface's middle, where nothing covers it,
+    // clear of the range line under the header and of the footer.
+    const QString depth = tr_("%1d out").arg(s.days.last());
+    const QFontMetricsF depthMetrics(p.font());
+    // Two pixels of clearance round the glyphs: a caption touching a column reads as part of it.
+    const QSizeF depthSize(depthMetrics.horizontalAdvance(depth) + 8, std::ceil(depthMetrics.height()) + 4);
     const QPointF back = project(-0.6, -0.6, 0);
-    p.drawText(QRectF(back.x() - 46, back.y() - 12, 92, 12), Qt::AlignCenter, tr_("%1d out").arg(s.days.last()));
+    const QRectF room(QPointF(rect.left() + 4, H + 16), QPointF(rect.right() - 4, h - 20));
+    const QRectF depthBox = clearBox(back, back - project(cc, rc, 0), depthSize, room, columns,
+                                     {firstBox.adjusted(30, 0, -30, 0), lastBox.adjusted(30, 0, -30, 0)});
+    p.drawText(depthBox, Qt::AlignCenter, depth);
 
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextMuted);

@@ -137,6 +137,10 @@ struct ProChartOpts {
     double benchmark = std::numeric_limits<double>::quiet_NaN();
     QStringList labels;
     QList<QDate> dates;
+    // How often the series is published, in the words a panel or the service uses ("weekly",
+    // "Monthly (MoM)"): the step-change pane is captioned by it. Left empty, the dates tell it;
+    // without either the pane is captioned as a plain step change.
+    QString cadence;
     int gridTicks = 4;
     bool fillArea = true;
     bool endPill = true;

@@ -363,9 +363,11 @@ StatusText dataVintage(const QString& dateText, const QString& cadence) {
     QDate date = QDate::fromString(dateText.left(10), QStringLiteral("yyyy-MM-dd"));
     QString text;
     if (date.isValid()) {
-        text = vintageDate(date, QStringLiteral("d MMM")).toUpper();
+        text = vintageDate(date, QStringLiteral("d MMM"));
+        // A weekly print is dated by the week it closes; the trader's language says so around the date.
         if (ordinal == 2)
-            text.prepend(QStringLiteral("W/E "));
+            text = tr_("W/E %1").arg(text);
+        text = text.toUpper();
     } else {
         if (dateText.size() < 7)
             return {QString(), kTextMuted};

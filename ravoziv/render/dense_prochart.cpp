@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quorvane::dense {
 
@@ -77,6 +78,52 @@ void dot(QPainter& p, const QPointF& c, double diameter, const QColor& colour) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(c, diameter / 2, diameter / 2);
+}
+
+// The publication step the dates keep, as cadenceOrdinal numbers it: the median gap, so a
+// holiday-shifted print or a missing week does not change the series' frequency.
+int ordinalFromDates(const QList<QDate>& dates) {
+    QList<qint64> gaps;
+    for (qsizetype i = 1; i < dates.size(); ++i)
+        if (dates.at(i - 1).isValid() && dates.at(i).isValid())
+            gaps.append(std::llabs(dates.at(i - 1).daysTo(dates.at(i))));
+    if (gaps.isEmpty())
+        return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const qint64 median = gaps.at(gaps.size() / 2);
+    if (median < 1)
+        return 0;
+    if (median <= 4)
+        return 1;
+    if (median <= 10)
+        return 2;
+    if (median <= 45)
+        return 3;
+    if (median <= 135)
+        return 4;
+    return median <= 400 ? 5 : 0;
+}
+
+// The step-change pane compares each print with the one before it, so its caption names that
+// step: a weekly series moves week on week, never "month on month".
+QString stepChangeCaption(const ProChartOpts& o) {
+    int ordinal = cadenceOrdinal(o.cadence);
+    if (ordinal == 0)
+        ordinal = ordinalFromDates(o.dates);
+    switch (ordinal) {
+    case 1:
+        return tr_(QStringLiteral("\u0394DoD"));
+    case 2:
+        return tr_(QStringLiteral("\u0394WoW"));
+    case 3:
+        return tr_(QStringLiteral("\u0394MoM"));
+    case 4:
+        return tr_(QStringLiteral("\u0394QoQ"));
+    case 5:
+        return tr_(QStringLiteral("\u0394YoY"));
+    default:
+        return tr_(QStringLiteral("\u0394CHG"));
+    }
 }
 
 } // namespace
@@ -419,7 +466,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             p.drawRect(P);
             const QRectF panels[2] = {QRectF(P.left(), pBottom + 4, P.width(), h2),
                                       QRectF(P.left(), pBottom + 4 + h2 + 4, P.width(), h2)};
-            const QString captions[2] = {tr_("vs AVG"), tr_(QStringLiteral("\u0394MoM"))};
+            const QString captions[2] = {tr_("vs AVG"), stepChangeCaption(o)};
             const QFont capFont = sized(base, 6.2, 400, 120);
             for (int k = 0; k < 2; ++k) {
                 const QRectF& r = panels[k];

@@ -415,21 +415,32 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
     const QFont f = derivedFont(p.font(), 400, 8.0);
     const QFontMetrics fm(f);
     p.setFont(f);
+    const QFontMetricsF fmf(f);
     const int bottom = panel.bottom();
     int x = panel.left() + 8;
+    int keysEnd = x; // right of the last key's glyphs
     for (const LegendKey& key : keys) {
         const QString label = textsAreFinal ? key.first : tr_(key.first);
-        const int adv = fm.horizontalAdvance(label);
+        // A glyph may reach past its advance (a full-width character's ink fills it), so the
+        // key's room is the wider of the two.
+        const int adv = int(std::ceil(std::max(fmf.horizontalAdvance(label), fmf.tightBoundingRect(label).right())));
         p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
         p.setPen(kTextMuted);
         drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        keysEnd = x + 12 + adv;
         x += adv + 24;
     }
+    // The keys keep their full words; the note gives way: it stands clearly farther from the
+    // last key than the keys from each other, so it never reads as that key's tail, is set a
+    // little smaller and then elided into what is left, or left out when too little is.
+    constexpr int kNoteGap = 20;
+    const int noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
     const QString text = textsAreFinal ? note : tr_(note);
-    const int noteW = std::max(panel.right() - 5 - x, 0);
-    p.setPen(kTextDimmed);
-    drawCaption(p, QRect(x, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                fm.elidedText(text, Qt::ElideRight, noteW));
+    const int noteW = panel.right() - 5 - noteX;
+    if (!text.isEmpty() && noteW >= fm.horizontalAdvance(QStringLiteral("\u2026")) * 3) {
+        p.setPen(kTextDimmed);
+        fittedCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
+    }
     p.restore();
     return bottom - 14;
 }

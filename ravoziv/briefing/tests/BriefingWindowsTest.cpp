@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,11 +16,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "briefing/DailyBriefingWindow.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "briefing/SymbolProfileWindow.h"
 #include "briefing/VolSurface3DWindow.h"
@@ -463,4 +467,58 @@ TEST(YieldSpreads, TheStripAndTheInversionBand) {
     w.onFetched(R"({"points":[]})");
     EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
     EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting yield-curve data")));
+}
+
+// The far expiry's caption is read where no column covers it, at every turn of the surface and
+// in any language: the box it is drawn in holds only the background and the caption's own grey.
+TEST(VolSurface, TheFarExpiryCaptionStandsClearOfTheColumns) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    sandbox.setEnv("QUORVANE_PANELSHOT", "1");
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    // How far a pixel lies from the blend of the background into the caption's grey.
+    const auto offTheGrey = [](const QColor& c) {
+        const double b[3] = {double(kBg.red()), double(kBg.green()), double(kBg.blue())};
+        const double d[3] = {kTextDimmed.red() - b[0], kTextDimmed.green() - b[1], kTextDimmed.blue() - b[2]};
+        const double v[3] = {c.red() - b[0], c.green() - b[1], c.blue() - b[2]};
+        const double t = std::clamp((v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]),
+                                    0.0, 1.0);
+        return std::hypot(v[0] - t * d[0], v[1] - t * d[1], v[2] - t * d[2]);
+    };
+    for (const char* locale : {"en", "ja", "de", "ar"}) {
+        for (const double angle : {0.62, 0.0, 1.6, 2.4, 3.3, 4.8}) {
+            SCOPED_TRACE(std::string(locale) + " at " + std::to_string(angle));
+            setCurrentLocale(QString::fromLatin1(locale));
+            VolSurface3DWindow w(nullptr, nullptr);
+            w.resize(900, 520);
+            w.onSurface(surface(6, 6));
+            w.setPose(1.0, angle);
+            const QString caption = tr_("%1d out").arg(42);
+            // The caption's pieces (a painter draws a mixed text by script) in its grey.
+            QRectF box;
+            for (const testing_support::RecordedText& t : recordedTexts(&w).texts()) {
+                if (t.colour != kTextDimmed || t.text.trimmed().isEmpty() || !caption.contains(t.text.trimmed()))
+                    continue;
+                const QFontMetricsF fm(t.font);
+                box |= QRectF(t.pos.x(), t.pos.y() - fm.ascent(), t.width, fm.ascent() + fm.descent());
+            }
+            ASSERT_FALSE(box.isEmpty()) << caption.toStdString();
+            const QImage img = picture(&w);
+            const QRect pixels = box.toAlignedRect() & img.rect();
+            ASSERT_EQ(pixels, box.toAlignedRect()) << "the caption is inside the panel";
+            double worst = 0;
+            int lit = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    worst = std::max(worst, offTheGrey(c));
+                    lit += c.green() > kBg.green() + 40 ? 1 : 0;
+                }
+            }
+            EXPECT_LT(worst, 24.0) << "a column shows through the caption's box";
+            EXPECT_GT(lit, 8) << "the caption is painted there";
+        }
+    }
 }

@@ -39496,6 +39496,30 @@ covers listed companies — equities only</source>
         <source>rotation</source>
         <translation>تناوب القطاعات</translation>
     </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>أسبوع حتى %1</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>Δ يومي</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>Δ ربعي</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>Δ سنوي</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>Δ التغير</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>متأخر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -7850,11 +7850,11 @@ braucht zwei</translation>
     </message>
     <message>
         <source>GAP TO TARGET - VS %1% TARGET</source>
-        <translation>ABSTAND ZUM ZIEL - VS. %1%-ZIEL</translation>
+        <translation>ABSTAND ZUM ZIEL - GGÜ. %1%-ZIEL</translation>
     </message>
     <message>
         <source>GAP TO TARGET - YoY %1% VS %2% TARGET</source>
-        <translation>ABSTAND ZUM ZIEL - YoY %1% VS. %2%-ZIEL</translation>
+        <translation>ABSTAND ZUM ZIEL - YoY %1% GGÜ. %2%-ZIEL</translation>
     </message>
     <message>
         <source>below target</source>
@@ -33659,6 +33659,30 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>rotation</source>
         <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>Woche bis %1</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>ΔDoD</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>ΔQoQ</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>ΔYoY</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>ΔÄND.</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>ÜBERFÄLLIG</translation>
     </message>
 </context>
 <context>

@@ -33600,6 +33600,30 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>rotation</source>
         <translation>rotación</translation>
     </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>Sem. al %1</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>ΔDoD</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>ΔQoQ</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>ΔYoY</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>ΔVAR.</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>ATRASADO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34296,6 +34296,30 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>rotation</source>
         <translation>rotation</translation>
     </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>Sem. au %1</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>ΔDoD</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>ΔQoQ</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>ΔYoY</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>ΔVAR.</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>EN RETARD</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33760,6 +33760,30 @@ copre società quotate — solo azioni</translation>
         <source>rotation</source>
         <translation>rotazione</translation>
     </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>Sett. al %1</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>ΔDoD</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>ΔQoQ</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>ΔYoY</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>ΔVAR</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>IN RITARDO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

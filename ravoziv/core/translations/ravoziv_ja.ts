@@ -7838,11 +7838,11 @@ needs two</source>
     </message>
     <message>
         <source>GAP TO TARGET - VS %1% TARGET</source>
-        <translation>目標との差 - VS %1% 目標</translation>
+        <translation>目標との差 - 目標 %1% 対比</translation>
     </message>
     <message>
         <source>GAP TO TARGET - YoY %1% VS %2% TARGET</source>
-        <translation>目標との差 - 前年比 %1% VS %2% 目標</translation>
+        <translation>目標との差 - 前年比 %1%（目標 %2%）</translation>
     </message>
     <message>
         <source>below target</source>
@@ -32949,6 +32949,30 @@ covers listed companies — equities only</source>
     <message>
         <source>rotation</source>
         <translation>ローテーション</translation>
+    </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>%1終了週</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>Δ前日比</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>Δ前期比</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>Δ前年比</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>Δ前回比</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>更新遅延</translation>
     </message>
 </context>
 <context>

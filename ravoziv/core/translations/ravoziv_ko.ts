@@ -7826,11 +7826,11 @@ needs two</source>
     </message>
     <message>
         <source>GAP TO TARGET - VS %1% TARGET</source>
-        <translation>목표와의 격차 - VS %1% 목표</translation>
+        <translation>목표와의 격차 - 목표 %1% 대비</translation>
     </message>
     <message>
         <source>GAP TO TARGET - YoY %1% VS %2% TARGET</source>
-        <translation>목표와의 격차 - 전년비 %1% VS %2% 목표</translation>
+        <translation>목표와의 격차 - 전년비 %1% (목표 %2%)</translation>
     </message>
     <message>
         <source>below target</source>
@@ -32797,6 +32797,30 @@ covers listed companies — equities only</source>
     <message>
         <source>rotation</source>
         <translation>순환매</translation>
+    </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>%1 마감 주</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>Δ전일비</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>Δ전분기비</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>Δ전년비</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>Δ직전 대비</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>업데이트 지연</translation>
     </message>
 </context>
 <context>

@@ -7830,11 +7830,11 @@ needs two</source>
     </message>
     <message>
         <source>GAP TO TARGET - VS %1% TARGET</source>
-        <translation>距目标差距 - VS %1% 目标</translation>
+        <translation>距目标差距 - 较 %1% 目标</translation>
     </message>
     <message>
         <source>GAP TO TARGET - YoY %1% VS %2% TARGET</source>
-        <translation>距目标差距 - 同比 %1% VS %2% 目标</translation>
+        <translation>距目标差距 - 同比 %1%（目标 %2%）</translation>
     </message>
     <message>
         <source>below target</source>
@@ -32801,6 +32801,30 @@ covers listed companies — equities only</source>
     <message>
         <source>rotation</source>
         <translation>板块轮动</translation>
+    </message>
+    <message>
+        <source>W/E %1</source>
+        <translation>截至%1当周</translation>
+    </message>
+    <message>
+        <source>ΔDoD</source>
+        <translation>Δ日环比</translation>
+    </message>
+    <message>
+        <source>ΔQoQ</source>
+        <translation>Δ季环比</translation>
+    </message>
+    <message>
+        <source>ΔYoY</source>
+        <translation>Δ同比</translation>
+    </message>
+    <message>
+        <source>ΔCHG</source>
+        <translation>Δ较上期</translation>
+    </message>
+    <message>
+        <source>OVERDUE</source>
+        <translation>更新延迟</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,7 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart BankCreditWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("weekly");
     c.guard = 46;
     c.bannerGap = true;
     c.caption = trCountArg("TOTAL BANK CREDIT \u00b7 LAST %1 WEEK", "TOTAL BANK CREDIT \u00b7 LAST %1 WEEKS", m_spark.size());

@@ -63,6 +63,7 @@ std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
 
 PulsePanel::Chart BusinessPulseWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption =
         trCountArg("SALES EXPECTATION \u00b7 LAST %1 MONTH", "SALES EXPECTATION \u00b7 LAST %1 MONTHS", m_spark.size());

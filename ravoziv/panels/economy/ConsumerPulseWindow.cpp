@@ -68,6 +68,7 @@ std::array<PulsePanel::Tile, 3> ConsumerPulseWindow::tiles() const {
 
 PulsePanel::Chart ConsumerPulseWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption = trCountArg("RETAIL YoY \u00b7 LAST %1 MONTH", "RETAIL YoY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;

@@ -63,6 +63,7 @@ std::array<PulsePanel::Tile, 3> GdpNowcastWindow::tiles() const {
 
 PulsePanel::Chart GdpNowcastWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("quarterly");
     c.guard = 46;
     const qsizetype from = m_track.size() >= kShownQuarters ? m_track.size() - kShownQuarters : 0;
     c.values = m_track.mid(from);

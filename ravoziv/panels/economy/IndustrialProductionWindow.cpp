@@ -65,6 +65,7 @@ std::array<PulsePanel::Tile, 3> IndustrialProductionWindow::tiles() const {
 
 PulsePanel::Chart IndustrialProductionWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 44;
     c.caption = trCountArg("OUTPUT YoY \u00b7 LAST %1 MONTH", "OUTPUT YoY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;

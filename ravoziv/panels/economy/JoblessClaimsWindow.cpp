@@ -61,6 +61,7 @@ std::array<PulsePanel::Tile, 3> JoblessClaimsWindow::tiles() const {
 
 PulsePanel::Chart JoblessClaimsWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("weekly");
     c.guard = 44;
     c.caption = trCountArg("INITIAL CLAIMS \u00b7 LAST %1 WEEK", "INITIAL CLAIMS \u00b7 LAST %1 WEEKS", m_spark.size());
     c.values = m_spark;

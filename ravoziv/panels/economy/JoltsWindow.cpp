@@ -98,6 +98,7 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart JoltsWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 42;
     c.bannerGap = true;
     c.caption = trCountArg("V/U RATIO \u00b7 LAST %1 MONTH", "V/U RATIO \u00b7 LAST %1 MONTHS", m_spark.size());

@@ -85,6 +85,7 @@ int LoanDelinquencyWindow::paintMiddle(QPainter& p, int W, int, int y0) {
 
 PulsePanel::Chart LoanDelinquencyWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("quarterly");
     c.guard = 46;
     c.bannerGap = true;
     c.caption = trCountArg("ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTR", "ALL-LOANS DELINQUENCY \u00b7 LAST %1 QTRS",

@@ -64,6 +64,7 @@ std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
 
 PulsePanel::Chart MoneySupplyWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 46;
     c.caption = trCountArg("M2 YoY GROWTH \u00b7 LAST %1 MONTH", "M2 YoY GROWTH \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;

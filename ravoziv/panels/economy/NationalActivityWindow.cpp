@@ -60,6 +60,7 @@ std::array<PulsePanel::Tile, 3> NationalActivityWindow::tiles() const {
 
 PulsePanel::Chart NationalActivityWindow::chart() const {
     Chart c;
+    c.cadence = QStringLiteral("monthly");
     c.guard = 46;
     c.caption = trCountArg("ACTIVITY \u00b7 LAST %1 MONTH", "ACTIVITY \u00b7 LAST %1 MONTHS", m_spark.size());
     c.values = m_spark;

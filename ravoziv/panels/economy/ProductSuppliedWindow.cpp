@@ -112,6 +112,7 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
 PulsePanel::Chart ProductSuppliedWindow::chart() const {
     using product_supplied_panel::kToMillions;
     Chart c;
+    c.cadence = QStringLiteral("weekly");
     c.guard = 40;
     c.bannerGap = true;
     c.caption = trCountArg("TOTAL DEMAND \u00b7 LAST %1 WEEK", "TOTAL DEMAND \u00b7 LAST %1 WEEKS", m_spark.size());

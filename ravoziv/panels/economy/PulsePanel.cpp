@@ -151,6 +151,7 @@ void PulsePanel::paintContent(QPainter& p, const QRect& rect) {
         opts.baseline = plan.refLine;
         opts.benchmark = plan.targetLine;
         opts.hoverIndex = m_hoverIndex;
+        opts.cadence = plan.cadence;
         m_linePlot = dense::proChart(p, QRectF(m_plotRect), plan.values, opts);
         p.setFont(base);
     } else if (!plan.keepPlotWhenHidden) {

@@ -53,6 +53,7 @@ public:
         int guard = 46;         // room kept under the banner's top
         bool bannerGap = false; // the banner sits 6 pixels below the section's y
         QString caption;        // in the trader's language already (a count is filled in): the banner paints it as it is
+        QString cadence;        // how often the series prints ("weekly"): names the chart's step-change pane
         QList<double> values;   // what the chart shows
         QColor colour;
         double refLine = std::numeric_limits<double>::quiet_NaN();

@@ -224,6 +224,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         opts.color = m_spark.last() >= m_spark.first() ? kLong : kShort;
         opts.format = [](double v) { return amountText(v); };
         opts.hoverIndex = m_hoverIndex;
+        opts.cadence = QStringLiteral("weekly"); // the Fed's H.4.1 balance sheet prints each week
         m_plotRect = dense::proChart(p, QRectF(m_chartRect), m_spark, opts);
     }
 

@@ -4,12 +4,15 @@
 #include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "Sandbox.h"
 #include "selftest/FixedClock.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +336,56 @@ TEST(DenseStatus, DataVintage) {
         const auto s = dense::dataVintage(bad, "Monthly");
         EXPECT_TRUE(s.text.isEmpty()) << bad;
         EXPECT_EQ(s.colour, kTextMuted) << bad;
+    }
+}
+
+// A weekly print is dated by the week it closes, and a late one is flagged: both read in the
+// trader's language in the header, the date inside the week-ending wording.
+TEST(DenseStatus, TheWeekEndingAndTheOverdueFlagReadInTheTradersLanguage) {
+    testkit::Sandbox sandbox;
+    applyTheme(Theme::Dark);
+    PinnedClock clock(QDateTime(QDate(2025, 7, 4), QTime(12, 0)));
+    const struct {
+        const char* locale;
+        const char* weekEnding; // a part of the week-ending status
+        const char* overdue;    // a part of the painted status of a late daily print
+    } cases[] = {
+        {"en", "W/E 27 JUN", "OVERDUE"},
+        {"ja", "6月27日終了週", "更新遅延"},
+        {"de", "WOCHE BIS 27.", "ÜBERFÄLLIG"},
+        {"ar", "أسبوع حتى 27", "متأخر"},
+    };
+    struct Shown {
+        QString weekEnding;
+        QString overduePainted;
+    };
+    QList<Shown> shown;
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        Shown s;
+        s.weekEnding = dense::dataVintage("2025-06-27", "weekly").text;
+        const dense::StatusText late = dense::dataVintage("2025-06-20", "daily");
+        TextRecorder rec(600, 40);
+        {
+            QPainter p(&rec);
+            dense::panelHeader(p, 600, "Flows", late.text, late.colour);
+        }
+        s.overduePainted = rec.all().join(QString());
+        shown << s;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.locale);
+        EXPECT_TRUE(shown[i].weekEnding.contains(QString::fromUtf8(c.weekEnding))) << shown[i].weekEnding.toStdString();
+        EXPECT_TRUE(shown[i].overduePainted.contains(QString::fromUtf8(c.overdue)))
+            << shown[i].overduePainted.toStdString();
+        if (QLatin1String(c.locale) != QLatin1String("en")) {
+            EXPECT_FALSE(shown[i].weekEnding.contains(QStringLiteral("W/E"))) << shown[i].weekEnding.toStdString();
+            EXPECT_FALSE(shown[i].overduePainted.contains(QStringLiteral("OVERDUE")))
+                << shown[i].overduePainted.toStdString();
+        }
     }
 }
 

@@ -383,6 +383,81 @@ TEST(DenseFooterAndEmpty, LegendReturnsLineTopAndEmptyTextCentres) {
     EXPECT_EQ(img.pixelColor(12, 29 - 7), QColor(Qt::red)); // 8×8 swatch at (8, bottom − 11)
 }
 
+// The footer's note gives way to the keys in every language: it starts clearly farther from the
+// last key than the keys stand from each other (so it never reads as that key's tail, as a
+// full-width "累積" with its "%" did), ends inside the panel, and is left out when the keys take
+// the line.
+TEST(DenseFooterAndEmpty, TheNoteKeepsClearOfTheKeysInEveryLanguage) {
+    DarkTheme dark;
+    const QColor first(0x3b, 0x82, 0xf6);
+    const QColor second(0xe0, 0x40, 0xa0);
+    const struct {
+        const char* name;
+        const char* key1;
+        const char* key2;
+        const char* note;
+        int width;
+        bool noteShown;
+    } cases[] = {
+        {"en", "buy", "cum%", "buy · TWAP — planned child-slice schedule (no fills until live routing)", 480, true},
+        {"ja", "買い", "累積%", "買い · TWAP — 子注文の分割予定（ライブルーティングまで約定なし）", 480, true},
+        {"de", "Kauf", "kum.%", "Kauf · TWAP — geplanter Teilorder-Fahrplan (keine Ausführungen bis Live-Routing)", 480,
+         true},
+        {"ar", "شراء", "تراكمي%", "شراء · TWAP — جدول الأوامر الفرعية المخطط (لا تنفيذ حتى التوجيه المباشر)", 480, true},
+        {"ja narrow", "買い", "累積%", "買い · TWAP — 子注文の分割予定", 96, false},
+    };
+    const QColor bg(Qt::black);
+    const auto paint = [&](const auto& c, bool withNote) {
+        QImage img = canvas(c.width, 30);
+        QPainter p(&img);
+        dense::legendFooter(p, QRect(0, 0, c.width, 30), withNote ? QString::fromUtf8(c.note) : QString(),
+                            {{QString::fromUtf8(c.key1), first}, {QString::fromUtf8(c.key2), second}}, true);
+        p.end();
+        return img;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage keys = paint(c, false);
+        const QImage all = paint(c, true);
+        int keysRight = -1;
+        int secondSwatch = -1;
+        for (int x = 0; x < keys.width(); ++x) {
+            for (int y = 0; y < keys.height(); ++y) {
+                const QColor px = keys.pixelColor(x, y);
+                if (px != bg)
+                    keysRight = x;
+                if (secondSwatch < 0 && px == second)
+                    secondSwatch = x;
+            }
+        }
+        ASSERT_GT(secondSwatch, 0);
+        int firstKeyRight = -1; // the first key's glyphs end before the second swatch
+        for (int x = 0; x < secondSwatch; ++x)
+            for (int y = 0; y < keys.height(); ++y)
+                if (keys.pixelColor(x, y) != bg)
+                    firstKeyRight = x;
+        const int keyGap = secondSwatch - firstKeyRight - 1;
+        int noteLeft = -1;
+        int noteRight = -1;
+        for (int x = 0; x < all.width(); ++x) {
+            for (int y = 0; y < all.height(); ++y) {
+                if (all.pixelColor(x, y) != keys.pixelColor(x, y)) {
+                    noteLeft = noteLeft < 0 ? x : noteLeft;
+                    noteRight = x;
+                }
+            }
+        }
+        if (!c.noteShown) {
+            EXPECT_EQ(noteLeft, -1) << "no room: the note is left out, the keys are whole";
+            continue;
+        }
+        ASSERT_GE(noteLeft, 0);
+        EXPECT_GT(noteLeft - keysRight - 1, keyGap + 3)
+            << "note at " << noteLeft << ", keys end at " << keysRight << ", keys " << keyGap << " px apart";
+        EXPECT_LE(noteRight, c.width - 6) << "the note is elided inside the panel";
+    }
+}
+
 TEST(DenseTiles, BandFillAndDot) {
     DarkTheme dark;
     QImage img = canvas(120, 60);

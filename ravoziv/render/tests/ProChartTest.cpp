@@ -5,9 +5,12 @@
 #include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "Sandbox.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,56 @@ TEST(ProChart, ExtraSeriesTurnsTheDecorationsOff) {
     for (const char* gone : {"MA", "FORECAST", "vs AVG", "\u0394MoM"})
         EXPECT_FALSE(rec.says(QString::fromUtf8(gone))) << gone;
     EXPECT_EQ(countWithSize(rec, 6.5), 0); // no extremes
+}
+
+// The second change pane shows each print against the one before it: its caption names that
+// step by the series' frequency, as the panel words it or as the dates space it, never a
+// monthly step for a weekly series.
+TEST(ProChart, TheStepChangePaneIsCaptionedByTheSeriesFrequency) {
+    testkit::Sandbox sandbox;
+    applyTheme(Theme::Dark);
+    const QStringList steps = {"\u0394DoD", "\u0394WoW", "\u0394MoM", "\u0394QoQ", "\u0394YoY", "\u0394CHG"};
+    const struct {
+        const char* locale;
+        const char* cadence;
+        int dayGap; // 0: no dates
+        const char* caption;
+    } cases[] = {
+        {"en", "weekly", 0, "\u0394WoW"},
+        {"en", "Monthly", 0, "\u0394MoM"},
+        {"en", "quarterly", 0, "\u0394QoQ"},
+        {"en", "", 7, "\u0394WoW"},  // the dates say weekly
+        {"en", "", 30, "\u0394MoM"}, // and monthly
+        {"en", "", 1, "\u0394DoD"},
+        {"en", "", 0, "\u0394CHG"}, // nothing tells: a plain step change
+        {"ja", "weekly", 0, "\u0394前週比"},
+        {"ja", "monthly", 0, "\u0394前月比"},
+        {"de", "weekly", 0, "\u0394WoW"},
+        {"ar", "weekly", 0, "\u0394 أسبوعي"},
+    };
+    QList<RecordedTexts> painted;
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        auto o = opts();
+        o.cadence = QString::fromUtf8(c.cadence);
+        for (int i = 0; c.dayGap > 0 && i < 20; ++i)
+            o.dates << QDate(2025, 1, 6).addDays(qint64(i) * c.dayGap);
+        painted << record(QRectF(0, 0, 400, 240), ramp(20), o);
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const auto& c = cases[i];
+        const QString caption = QString::fromUtf8(c.caption);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.cadence + " every " + std::to_string(c.dayGap) + " days");
+        // A caption mixing scripts is drawn in pieces by script: read the pieces joined.
+        EXPECT_TRUE(painted[i].says(caption)) << painted[i].all().join('|').toStdString();
+        for (const QString& other : steps) {
+            if (other != caption) {
+                EXPECT_FALSE(painted[i].says(other)) << other.toStdString();
+            }
+        }
+    }
 }
 
 TEST(ProChart, NarrowRectangleHasNoLabelsPillsOrLegend) {

@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -465,4 +467,35 @@ TEST_F(PulsePanels, TheHeadlinesChangeNamesItsPeriodInTheTradersLanguage) {
         }
     }
     setCurrentLocale(QStringLiteral("en"));
+}
+
+// Each member's chart shows its prints against the one before in the step-change pane, captioned
+// by how often that member's series prints: weekly claims move week on week, not month on month.
+TEST_F(PulsePanels, TheStepChangePaneNamesEachMembersOwnStep) {
+    const struct {
+        const char* key;
+        const char* step;
+    } steps[] = {
+        {"nationalActivity", "\u0394MoM"},     {"gdpNowcast", "\u0394QoQ"},
+        {"joblessClaims", "\u0394WoW"},        {"consumerPulse", "\u0394MoM"},
+        {"industrialProduction", "\u0394MoM"}, {"productSupplied", "\u0394WoW"},
+        {"businessPulse", "\u0394MoM"},        {"jolts", "\u0394MoM"},
+        {"bankCredit", "\u0394WoW"},           {"loanDelinquency", "\u0394QoQ"},
+        {"moneySupply", "\u0394MoM"},
+    };
+    const char* const every[] = {"\u0394DoD", "\u0394WoW", "\u0394MoM", "\u0394QoQ", "\u0394YoY", "\u0394CHG"};
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        const auto* step = std::find_if(std::begin(steps), std::end(steps),
+                                        [&](const auto& s) { return QByteArray(s.key) == row.key; });
+        ASSERT_NE(step, std::end(steps));
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 620);
+        panel->onFetched(doc(goodDocument(row)));
+        const testing_support::RecordedTexts texts = recordedTexts(panel.get());
+        const std::string all = texts.all().join('|').toStdString();
+        for (const char* caption : every)
+            EXPECT_EQ(texts.says(QString::fromUtf8(caption)), QByteArray(caption) == step->step)
+                << caption << " in " << all;
+    }
 }

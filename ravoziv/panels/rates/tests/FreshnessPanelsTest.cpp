@@ -274,7 +274,8 @@ TEST_F(FreshnessPanels, BuybackTypesStrengthAndTheDemandLine) {
     EXPECT_EQ(panel.operations().size(), 1) << "an operation without a date is dropped";
     RecordedTexts texts = recordedTexts(&panel);
     EXPECT_TRUE(texts.contains("$0.0B"));
-    EXPECT_FALSE(texts.says("demand")) << "nothing redeemed, no demand line";
+    // The footer explains the ratio as demand in words; the demand line is the figure "N.N× demand".
+    EXPECT_FALSE(texts.says("\u00d7 demand")) << "nothing redeemed, no demand line";
     ASSERT_TRUE(texts.contains("TIPS"));
     EXPECT_TRUE(sameColour(texts.find("TIPS")->colour, kChart4));
     EXPECT_TRUE(texts.contains("05-14"));

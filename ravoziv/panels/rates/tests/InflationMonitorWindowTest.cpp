@@ -210,6 +210,42 @@ TEST_F(InflationMonitor, TheTargetLineReadsInTheTradersLanguage) {
     }
 }
 
+// The banner over the gaps reads whole in the trader's language: the comparison with the target
+// too, not an English "VS" between translated words.
+TEST_F(InflationMonitor, TheGapBannerReadsWhollyInTheTradersLanguage) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const InflationMonitorWindow::Series core{"CORE_PCE", "CORE PCE", 2.2, 255, {2.4, 2.84}};
+    const struct {
+        const char* locale;
+        const char* withRate;
+        const char* withoutRate;
+    } cases[] = {
+        {"en", "GAP TO TARGET - YoY 2.8% VS 2% TARGET", "GAP TO TARGET - VS 2% TARGET"},
+        {"ja", "目標との差 - 前年比 2.8%（目標 2%）", "目標との差 - 目標 2% 対比"},
+        {"ko", "목표와의 격차 - 전년비 2.8% (목표 2%)", "목표와의 격차 - 목표 2% 대비"},
+        {"zh", "距目标差距 - 同比 2.8%（目标 2%）", "距目标差距 - 较 2% 目标"},
+        {"de", "ABSTAND ZUM ZIEL - YoY 2.8% GGÜ. 2%-ZIEL", "ABSTAND ZUM ZIEL - GGÜ. 2%-ZIEL"},
+        {"ar", "الفجوة عن الهدف - سنويًا 2.8% مقابل هدف 2%", "الفجوة عن الهدف - مقابل هدف 2%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(InflationMonitorWindow::bannerCaption({core}, 2.0), QString::fromUtf8(c.withRate));
+        EXPECT_EQ(InflationMonitorWindow::bannerCaption({}, 2.0), QString::fromUtf8(c.withoutRate));
+    }
+    // And the panel paints it so.
+    setCurrentLocale(QStringLiteral("ja"));
+    InflationMonitorWindow panel(nullptr);
+    panel.resize(900, 520);
+    panel.onFetched(doc(QJsonObject{{"series", QJsonArray{series("CORE_PCE", {2.4, 2.84})}}}));
+    panel.pinTraceForTest(1.0);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.says(QString::fromUtf8("目標との差"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says(QStringLiteral("VS"))) << texts.all().join('|').toStdString();
+}
+
 TEST_F(InflationMonitor, GapsRangeAndPhases) {
     InflationMonitorWindow panel(nullptr);
     panel.resize(900, 520);
