@@ -28,7 +28,10 @@ struct RecordedText {
 class RecordedTexts {
 public:
     explicit RecordedTexts(QList<RecordedText> texts = {}) : m_texts(std::move(texts)) {}
-    const QList<RecordedText>& texts() const { return m_texts; }
+    const QList<RecordedText>& texts() const& { return m_texts; }
+    // A loop over recordedTexts(panel).texts() would walk the list of a snapshot already gone:
+    // a snapshot about to go hands its list over instead.
+    QList<RecordedText> texts() && { return std::move(m_texts); }
     const RecordedText* find(const QString& text) const {
         for (const RecordedText& t : m_texts)
             if (t.text == text)
