@@ -132,7 +132,7 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
         dense::panelHeader(p, W, QStringLiteral("BRAZIL FOCUS"), status.text, status.colour, QString(), false);
     if (m_rows.isEmpty() || m_years.isEmpty()) {
         dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
-                           feed::isOffline(m_statusText) ? m_statusText : QStringLiteral("Awaiting EM consensus..."));
+                           feed::emptyNote(m_statusText, "Awaiting EM consensus..."), true);
         return;
     }
     const int top =

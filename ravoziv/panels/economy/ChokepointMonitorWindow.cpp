@@ -124,7 +124,7 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
                            m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted, QString(), false);
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
-                           feed::isOffline(m_statusText) ? m_statusText : QStringLiteral("Awaiting transit data..."));
+                           feed::emptyNote(m_statusText, "Awaiting transit data..."), true);
         return;
     }
     double maxTransits = 0;

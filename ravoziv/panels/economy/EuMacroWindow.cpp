@@ -154,7 +154,7 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
         dense::panelHeader(p, W, QStringLiteral("EU MACRO"), status.text, status.colour, QString(), false);
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
-                           feed::isOffline(m_statusText) ? m_statusText : QStringLiteral("Awaiting EU macro data..."));
+                           feed::emptyNote(m_statusText, "Awaiting EU macro data..."), true);
         return;
     }
     const int top = dense::sectionBanner(p, 10, headerBottom + 4, W - 20,

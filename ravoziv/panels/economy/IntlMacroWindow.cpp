@@ -153,7 +153,7 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
         dense::panelHeader(p, W, QStringLiteral("GLOBAL MACRO MATRIX"), status.text, status.colour, QString(), false);
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
-                           feed::isOffline(m_statusText) ? m_statusText : QStringLiteral("Awaiting data..."));
+                           feed::emptyNote(m_statusText, "Awaiting data..."), true);
         return;
     }
     const int tableTop =

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 
 namespace quorvane::feed {
@@ -48,6 +49,21 @@ QString failureTextOf(const QString& status) {
 }
 
 bool isOffline(const QString& status) { return status.startsWith(QLatin1String("OFFLINE")); }
+
+QString shownFailure(const QString& status) {
+    if (!isFailure(status))
+        return trShown(status);
+    const QString word = isOffline(status) ? QStringLiteral("OFFLINE") : QStringLiteral("STALE");
+    const QString text = failureTextOf(status);
+    if (text.isEmpty())
+        return tr_(word) + status.mid(word.size());
+    const QString separator = status.mid(word.size(), status.size() - word.size() - text.size());
+    return tr_(word) + separator + trShown(text);
+}
+
+QString emptyNote(const QString& status, const char* waitingEnglish) {
+    return isOffline(status) ? shownFailure(status) : tr_(waitingEnglish);
+}
 
 bool isFailure(const QString& status) {
     return status.startsWith(QLatin1String("OFFLINE")) || status.startsWith(QLatin1String("STALE"));

@@ -40,6 +40,12 @@ QString failureStatus(bool holdingRows, const QString& error, Separator separato
 QString failureTextOf(const QString& status);
 // Case-sensitive: the status of a failure with no rows held.
 bool isOffline(const QString& status);
+// A failure status as the trader reads it: the failure word in his language, the failure text
+// (a network error, a service's words) through its row where it has one.
+QString shownFailure(const QString& status);
+// What an empty panel says in its body, in the trader's language and final: the failure while
+// offline, else its waiting note (English, looked up here).
+QString emptyNote(const QString& status, const char* waitingEnglish);
 // Either failure status.
 bool isFailure(const QString& status);
 

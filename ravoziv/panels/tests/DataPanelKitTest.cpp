@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/kit/FlashTable.h"
 #include "selftest/FixedClock.h"
@@ -46,6 +48,30 @@ TEST(FeedStatus, WordsAndTheirParts) {
     for (const char* other : {"LIVE", "NO DATA", "Connecting\u2026", "offline \u2014 x", ""}) {
         EXPECT_FALSE(feed::isFailure(QString::fromUtf8(other))) << other;
         EXPECT_TRUE(feed::failureTextOf(QString::fromUtf8(other)).isEmpty()) << other;
+    }
+}
+
+// What an empty panel says in its body reads in the trader's language: the failure word of an
+// offline feed and the error by its row where it has one (else as given), or the waiting note.
+TEST(FeedStatus, TheEmptyNoteReadsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* status;
+        const char* note;
+    } cases[] = {
+        {"ja", "OFFLINE - Connection refused", "オフライン - 接続が拒否されました"},
+        {"ja", "OFFLINE - HTTP 503 from the gateway", "オフライン - HTTP 503 from the gateway"},
+        {"ar", "OFFLINE \u2014 timeout", "غير متصل \u2014 timeout"},
+        {"ja", "Connecting\u2026", "FX データを待機中..."},
+        {"de", "LIVE", "Warte auf FX-Daten..."},
+        {"en", "OFFLINE - Connection refused", "OFFLINE - Connection refused"},
+        {"en", "NO DATA", "Awaiting FX data..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << " " << c.status);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(feed::emptyNote(QString::fromUtf8(c.status), "Awaiting FX data..."), QString::fromUtf8(c.note));
     }
 }
 

@@ -121,7 +121,7 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
     if (N == 0 || !hasMatrix()) {
         noGrid();
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
-                           feed::isOffline(m_status) ? m_status : QStringLiteral("Awaiting correlation data..."));
+                           feed::emptyNote(m_status, "Awaiting correlation data..."), true);
         return;
     }
 

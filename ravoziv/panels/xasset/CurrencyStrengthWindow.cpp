@@ -104,9 +104,10 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     const dense::StatusText status = dense::freshnessStatus(m_asOfMs, !m_rows.isEmpty(), m_lastError, now);
     const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
     if (m_rows.isEmpty()) {
+        // Composed from its row with the error filled in: looked up again, it would be a miss.
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
-                           m_lastError.isEmpty() ? QStringLiteral("Awaiting FX data...")
-                                                 : tr_("No FX feed - %1").arg(m_lastError));
+                           m_lastError.isEmpty() ? tr_("Awaiting FX data...") : tr_("No FX feed - %1").arg(m_lastError),
+                           true);
         return;
     }
     if (W < 192)

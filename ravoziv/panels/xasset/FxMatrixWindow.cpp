@@ -126,7 +126,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
     const int h = dense::panelHeader(p, W, title, status.text, status.colour, QString(), true);
     if (n == 0) {
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
-                           feed::isOffline(m_status) ? m_status : QStringLiteral("Awaiting FX data..."));
+                           feed::emptyNote(m_status, "Awaiting FX data..."), true);
         return;
     }
 
