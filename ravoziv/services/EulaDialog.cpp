@@ -218,8 +218,10 @@ std::unique_ptr<QDialog> EulaDialog::build() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QLabel* hint = euLabel(tr_("Check “I agree” above to continue."), "hint", d);
-    buttons->addWidget(hint);
-    buttons->addStretch();
+    // A language that says it at more length wraps it onto a second line beside the buttons
+    // rather than losing its end.
+    hint->setWordWrap(true);
+    buttons->addWidget(hint, 1);
     auto* decline = new QPushButton(tr_("Decline && Quit"), d);
     decline->setObjectName(QStringLiteral("declineBtn"));
     decline->setCursor(Qt::PointingHandCursor);

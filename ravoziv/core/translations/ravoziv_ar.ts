@@ -5690,11 +5690,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Decline &amp;&amp; Quit</source>
-        <translation>رفض &amp;&amp; إنهاء</translation>
+        <translation>رفض وإنهاء</translation>
     </message>
     <message>
         <source>Agree &amp;&amp; Continue</source>
-        <translation>موافقة &amp;&amp; متابعة</translation>
+        <translation>موافقة ومتابعة</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv crashed</source>

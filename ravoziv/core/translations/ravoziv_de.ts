@@ -5594,7 +5594,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
-        <translation>Aktivieren Sie oben „Ich stimme zu&quot;, um fortzufahren.</translation>
+        <translation>Aktivieren Sie oben „Ich stimme zu“, um fortzufahren.</translation>
     </message>
     <message>
         <source>Decline &amp;&amp; Quit</source>

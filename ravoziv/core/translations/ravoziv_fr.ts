@@ -5590,7 +5590,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Send crash reports without asking  (optional — off means I ask you first)</source>
-        <translation>Envoyer les rapports de plantage sans demander  (facultatif — désactivé signifie que je vous demande d&apos;abord)</translation>
+        <translation>Envoyer les rapports de plantage sans demander  (facultatif — sinon je vous demande avant)</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>

@@ -1,5 +1,6 @@
 // The agreement: who is asked, what each button writes, and how the text is laid out.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -12,7 +13,9 @@
 
 #include <functional>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
+#include "core/Translation.h"
 #include "services/EulaDialog.h"
 
 using namespace quorvane;
@@ -154,3 +157,39 @@ TEST(EulaDialog, TheShippedAgreementIsVersionFiveWithItsTwentySevenSections) {
 }
 
 } // namespace
+
+// The first thing a new trader reads is the agreement dialog, in his language and at the size it
+// opens: every label and button shows its whole text, the hint beside the buttons wrapping rather
+// than being cut.
+TEST(EulaDialog, EveryTextShowsWholeInTheLongerLanguages) {
+    Sandbox sandbox;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* code : {"de", "fr", "es", "pt", "it", "ja", "ko", "zh", "ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        auto d = EulaDialog::build();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QStringList cut;
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            const int room = label->contentsRect().width();
+            if (label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height())
+                    cut << label->objectName() + QStringLiteral(": ") + label->text();
+            } else if (label->fontMetrics().horizontalAdvance(label->text()) > room) {
+                cut << label->objectName() + QStringLiteral(": ") + label->text();
+            }
+        }
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty())
+                continue;
+            QString shown = b->text();
+            shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            if (b->sizeHint().width() > b->width())
+                cut << b->objectName() + QStringLiteral(": ") + shown;
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
