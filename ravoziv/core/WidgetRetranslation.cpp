@@ -208,6 +208,15 @@ void retranslateWidgetTree() {
     }
 }
 
+void retranslateWidgetSubtree(QWidget* root) {
+    if (root == nullptr || (currentLocale() == QLatin1String("en") && !translationShownInProcess()))
+        return;
+    relocaliseWidget(root);
+    const QList<QWidget*> descendants = root->findChildren<QWidget*>();
+    for (QWidget* w : descendants)
+        relocaliseWidget(w);
+}
+
 QString sensedText(const QWidget* widget) {
     if (widget == nullptr)
         return {};

@@ -16,6 +16,9 @@ void relocaliseWidget(QWidget* widget);
 // relocaliseWidget on every top-level widget and every descendant of each: the one walk that
 // brings panels built with English texts into the current locale.
 void retranslateWidgetTree();
+// The same walk over one widget and its descendants: a panel built after the walk of its dock
+// (a dock's body made when the desk first shows it) comes up in the current locale too.
+void retranslateWidgetSubtree(QWidget* root);
 // The text in the current locale, or an empty string when nothing is to change.
 QString relocalisedText(const QString& text);
 QString sensedText(const QWidget* widget);

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "core/WidgetRetranslation.h"
+
 namespace quorvane {
 
 ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& objectName, const QString& title,
@@ -35,6 +37,7 @@ ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& object
             return;
         QWidget* old = d->takeWidget();
         d->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+        retranslateWidgetSubtree(panel);
         if (old)
             old->deleteLater();
         else if (placeholderGuard)
@@ -78,6 +81,8 @@ public:
         }
         if (placeholder)
             placeholder->deleteLater();
+        // The dock's own walk ran when it was made, before this body existed.
+        retranslateWidgetSubtree(dock->widget());
         deleteLater();
     }
 

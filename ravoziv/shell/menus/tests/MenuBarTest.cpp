@@ -410,6 +410,37 @@ TEST_F(MenuBarTest, ALiveSwitchReachesTheButtonsInsideThePanels) {
     }
 }
 
+// A trader who chose his language before this start sees a panel opened now in it: its title
+// and buttons, built in English, are translated as the dock comes up.
+TEST_F(MenuBarTest, APanelOpenedInTheTradersLanguageShowsItsWordsInIt) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ja"));
+    core = std::make_unique<AppCore>(&engine, &dispatcher);
+    // As the terminal starts: a dock's body is built when the desk first shows it.
+    core->setDeferUnshownPanels(true);
+    buildPanelCatalog(*core);
+    registerTradingPanels(*core);
+    menus::registerMenus(*core);
+    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+    w->resize(1400, 900);
+    w->show();
+    w->keyedDocks()->openByStem("Watchlist");
+    ads::CDockWidget* dock = w->keyedDocks()->dockByStem("Watchlist");
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->widget() && !dock->widget()->findChildren<QPushButton*>().isEmpty(); },
+                                10000))
+        << "the watchlist's body is built once shown";
+    settle();
+    QStringList english;
+    for (QLabel* label : dock->widget()->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Watchlist"))
+            english << label->text();
+    for (QPushButton* b : dock->widget()->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Refresh") || b->text() == QLatin1String("+ Add"))
+            english << b->text();
+    EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('|')).toStdString();
+}
+
 // The language and theme corner of the menu bar shows its captions whole after every switch
 // at run time, in each language and both themes: each label as wide and as tall as its text
 // asks, the corner wholly inside the bar, its text on the line of the menu titles.
