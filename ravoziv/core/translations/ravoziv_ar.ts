@@ -3220,7 +3220,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>FEED %1us</source>
-        <translation>FEED %1us</translation>
+        <translation>التغذية %1µs</translation>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>

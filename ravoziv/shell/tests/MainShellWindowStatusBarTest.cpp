@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -236,6 +237,21 @@ TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAnd
     EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
     const double rate = MarketFeed::rateEstimate();
     EXPECT_TRUE(rate == 0.05 * 120.0 || rate == 0.05 * 60.0 + 0.05 * (60.0 - 0.05 * 60.0)) << rate;
+}
+
+// In Arabic the lamps read in Arabic, the feed's latency too: no English word is left beside
+// the figures once batches drain.
+TEST_F(MainShellWindowStatusBarTest, TheLampWordsReadInArabicWithTheFeedsLatency) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MarketFeed::resetHealth();
+    setCurrentLocale(QStringLiteral("ar"));
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text().contains(QRegularExpression("\\d")); }, 3000));
+    const QString feed = window.feedLabel()->text();
+    EXPECT_TRUE(feed.startsWith(QStringLiteral("التغذية "))) << feed.toStdString();
+    EXPECT_FALSE(feed.contains(QStringLiteral("FEED"))) << feed.toStdString();
+    EXPECT_FALSE(window.engineLabel()->text().contains(QStringLiteral("ENGINE"))) << window.engineLabel()->text().toStdString();
 }
 
 TEST_F(MainShellWindowStatusBarTest, MarketClosedAndSessionPhasesFollowNewYorkTime) {
