@@ -3232,7 +3232,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPT</source>
-        <translation>OPT</translation>
+        <translation>オプション</translation>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>

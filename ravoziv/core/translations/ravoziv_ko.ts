@@ -3228,7 +3228,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPT</source>
-        <translation>OPT</translation>
+        <translation>옵션</translation>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>

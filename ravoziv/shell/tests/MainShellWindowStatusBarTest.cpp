@@ -239,19 +239,31 @@ TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAnd
     EXPECT_TRUE(rate == 0.05 * 120.0 || rate == 0.05 * 60.0 + 0.05 * (60.0 - 0.05 * 60.0)) << rate;
 }
 
-// In Arabic the lamps read in Arabic, the feed's latency too: no English word is left beside
-// the figures once batches drain.
-TEST_F(MainShellWindowStatusBarTest, TheLampWordsReadInArabicWithTheFeedsLatency) {
+// In Arabic and Japanese the lamps read in the trader's words, the feed's latency too: no English
+// lamp word is left beside the figures once batches drain.
+TEST_F(MainShellWindowStatusBarTest, TheLampWordsReadInTheTradersLanguageWithTheFeedsLatency) {
     const i18n_testing::EnglishAfterScope backToEnglish;
-    MarketFeed::resetHealth();
-    setCurrentLocale(QStringLiteral("ar"));
-    MainShellWindow window(&engine, &dispatcher, nullptr, false);
-    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
-    ASSERT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text().contains(QRegularExpression("\\d")); }, 3000));
-    const QString feed = window.feedLabel()->text();
-    EXPECT_TRUE(feed.startsWith(QStringLiteral("التغذية "))) << feed.toStdString();
-    EXPECT_FALSE(feed.contains(QStringLiteral("FEED"))) << feed.toStdString();
-    EXPECT_FALSE(window.engineLabel()->text().contains(QStringLiteral("ENGINE"))) << window.engineLabel()->text().toStdString();
+    const struct {
+        const char* code;
+        const char* feed;
+    } cases[] = {{"ar", "التغذية "}, {"ja", "フィード "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        MarketFeed::resetHealth();
+        setCurrentLocale(QString::fromLatin1(c.code));
+        MainShellWindow window(&engine, &dispatcher, nullptr, false);
+        emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(
+            WsGateway::waitFor([&] { return window.feedLabel()->text().contains(QRegularExpression("\\d")); }, 3000));
+        EXPECT_TRUE(window.feedLabel()->text().startsWith(QString::fromUtf8(c.feed)))
+            << window.feedLabel()->text().toStdString();
+        QStringList english;
+        for (const QString& w : statusBarWords(window.statusBar()))
+            for (const char* word : {"FEED", "OPT", "ROUTE", "ENGINE"})
+                if (w.contains(QLatin1String(word)))
+                    english << w;
+        EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(MainShellWindowStatusBarTest, MarketClosedAndSessionPhasesFollowNewYorkTime) {
