@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "LocaleScope.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -136,9 +137,7 @@ TEST(VolSurface, TheTitleReadsInTheTradersLanguage) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     sandbox.setEnv("QUORVANE_PANELSHOT", "1");
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* symbol;
@@ -419,9 +418,7 @@ TEST(WatchlistFilter, TheMatchCountReadsInTheTradersLanguage) {
         rising.push_back(100 + i);
     const QStringList& list = WatchlistFilterWindow::scanList();
     EngineHandle engine;
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* code;
         int matching;
@@ -475,9 +472,7 @@ TEST(VolSurface, TheFarExpiryCaptionStandsClearOfTheColumns) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     sandbox.setEnv("QUORVANE_PANELSHOT", "1");
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     // How far a pixel lies from the blend of the background into the caption's grey.
     const auto offTheGrey = [](const QColor& c) {
         const double b[3] = {double(kBg.red()), double(kBg.green()), double(kBg.blue())};

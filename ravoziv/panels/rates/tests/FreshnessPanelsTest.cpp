@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "core/Translation.h"
@@ -211,9 +212,7 @@ TEST_F(FreshnessPanels, DebtMixColoursAndTexts) {
 // bonds, in the bar and the table: never the plain "Notes" row (a trader's jotted notes), and
 // the colour still follows the service's label.
 TEST_F(FreshnessPanels, DebtClassesReadAsTreasurySecuritiesInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* notes;

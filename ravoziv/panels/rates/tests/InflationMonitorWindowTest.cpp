@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "LocaleScope.h"
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "core/Translation.h"
@@ -191,9 +192,7 @@ TEST_F(InflationMonitor, ValueChipsStackAndLiftAboveTheBottom) {
 
 // The target line's caption reads in the trader's language.
 TEST_F(InflationMonitor, TheTargetLineReadsInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
         const char* caption;
@@ -213,9 +212,7 @@ TEST_F(InflationMonitor, TheTargetLineReadsInTheTradersLanguage) {
 // The banner over the gaps reads whole in the trader's language: the comparison with the target
 // too, not an English "VS" between translated words.
 TEST_F(InflationMonitor, TheGapBannerReadsWhollyInTheTradersLanguage) {
-    struct Restore {
-        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
-    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
     const InflationMonitorWindow::Series core{"CORE_PCE", "CORE PCE", 2.2, 255, {2.4, 2.84}};
     const struct {
         const char* locale;

@@ -25,7 +25,6 @@
 
 #include <memory>
 
-#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/CrashLogger.h"
@@ -107,9 +106,14 @@ protected:
         menus::setDeskSwitcher({});
         qunsetenv("QUORVANE_DEV_PANELS");
     }
-    std::unique_ptr<MainShellWindow> window() {
+    // The window with the catalog's panels, and the trading panels when asked for; with
+    // deferBodies a dock's body is built when the desk first shows it, as at a real start.
+    std::unique_ptr<MainShellWindow> window(bool tradingPanels = false, bool deferBodies = false) {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
+        core->setDeferUnshownPanels(deferBodies);
         buildPanelCatalog(*core);
+        if (tradingPanels)
+            registerTradingPanels(*core);
         menus::registerMenus(*core);
         auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
         w->resize(1400, 900);
@@ -381,13 +385,7 @@ TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
 // dock titles: the watchlist's buttons read in each language chosen and in English again, and a
 // text that is data (the list's symbol field) is left as typed.
 TEST_F(MenuBarTest, ALiveSwitchReachesTheButtonsInsideThePanels) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    core = std::make_unique<AppCore>(&engine, &dispatcher);
-    buildPanelCatalog(*core);
-    registerTradingPanels(*core);
-    menus::registerMenus(*core);
-    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
-    w->resize(1400, 900);
+    auto w = window(true);
     w->show();
     w->keyedDocks()->openByStem("Watchlist");
     settle();
@@ -413,16 +411,9 @@ TEST_F(MenuBarTest, ALiveSwitchReachesTheButtonsInsideThePanels) {
 // A trader who chose his language before this start sees a panel opened now in it: its title
 // and buttons, built in English, are translated as the dock comes up.
 TEST_F(MenuBarTest, APanelOpenedInTheTradersLanguageShowsItsWordsInIt) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ja"));
-    core = std::make_unique<AppCore>(&engine, &dispatcher);
     // As the terminal starts: a dock's body is built when the desk first shows it.
-    core->setDeferUnshownPanels(true);
-    buildPanelCatalog(*core);
-    registerTradingPanels(*core);
-    menus::registerMenus(*core);
-    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
-    w->resize(1400, 900);
+    auto w = window(true, true);
     w->show();
     w->keyedDocks()->openByStem("Watchlist");
     ads::CDockWidget* dock = w->keyedDocks()->dockByStem("Watchlist");
