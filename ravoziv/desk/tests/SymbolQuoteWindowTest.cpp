@@ -18,7 +18,7 @@ namespace {
 const QRect kBidValue(34, 94, 60, 16);
 const QRect kAskValue(124, 94, 60, 16);
 
-void ingestRising(EngineHandle& engine, const QString& symbol, int count, double start) {
+std::vector<QuorvaneBar> risingBars(int count, double start) {
     std::vector<QuorvaneBar> bars;
     for (int i = 0; i < count; ++i) {
         QuorvaneBar b{};
@@ -30,7 +30,7 @@ void ingestRising(EngineHandle& engine, const QString& symbol, int count, double
         b.volume = 10;
         bars.push_back(b);
     }
-    engine.ingestBars(deskBarKey(symbol), bars);
+    return bars;
 }
 
 class QuoteCard : public DeskTest {
@@ -54,7 +54,7 @@ TEST_F(QuoteCard, WaitsWithoutBarsAndPaintsTheCardWithThem) {
     EXPECT_EQ(countNear(img, img.rect(), kLong, 30), 0);
     EXPECT_GT(countNear(img, QRect(10, 110, 120, 30), kTextDimmed, 60), 5) << "Waiting…";
 
-    ingestRising(engine, QStringLiteral("DESKQ"), 30, 100);
+    ingestBars(QStringLiteral("DESKQ"), risingBars(30, 100));
     img = shot(*card);
     EXPECT_EQ(img.pixel(150, 5), QColor(0x0A, 0x0A, 0x0E).rgb());
     // A rising history: the change, the range marker, the line and the dot are in the long colour.
@@ -65,7 +65,7 @@ TEST_F(QuoteCard, WaitsWithoutBarsAndPaintsTheCardWithThem) {
 }
 
 TEST_F(QuoteCard, BidAndAskFadeAndBadgeAsTheyAge) {
-    ingestRising(engine, QStringLiteral("ES"), 20, 5000);
+    ingestBars(QStringLiteral("ES"), risingBars(20, 5000));
     card->setBidAsk(QStringLiteral("ESZ5"), 5019.25, 5019.5); // the contract of the root
     ASSERT_DOUBLE_EQ(card->bid(), 5019.25);
     const QRect badgeArea(200, 94, 90, 16);
@@ -116,7 +116,7 @@ TEST_F(QuoteCard, BooksOfOtherSymbolsAndEmptyBooks) {
 }
 
 TEST_F(QuoteCard, AStampFarAheadReadsNoDataAndANarrowCardDropsTheBadge) {
-    ingestRising(engine, QStringLiteral("ES"), 20, 5000);
+    ingestBars(QStringLiteral("ES"), risingBars(20, 5000));
     card->setBidAsk(QStringLiteral("ES"), 5019.25, 5019.5);
     fixedNowMsRef() = card->bidAskStampMs() - 3000;
     QImage img = shot(*card);
@@ -153,7 +153,7 @@ TEST_F(QuoteCard, ChangeAndRangeAreTheDaysNotTheHistorys) {
     for (int i = 0; i < 6; ++i) // today: 101 down to 95, last 96
         add(kMidnight + 3600 + i * 60, 101 - i, 100 - i);
     add(kMidnight + 3600 + 6 * 60, 95, 96);
-    engine.ingestBars(deskBarKey(QStringLiteral("DESKD")), bars);
+    ingestBars(QStringLiteral("DESKD"), bars);
 
     const SessionQuote q = sessionQuoteOf(bars);
     EXPECT_DOUBLE_EQ(q.reference, 100.0) << "yesterday's last close";

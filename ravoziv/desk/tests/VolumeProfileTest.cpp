@@ -74,14 +74,16 @@ TEST(VolumeProfileMath, Cases) {
 
 namespace {
 
-class VolumeProfilePanel : public DeskTest {};
-
-void ingest(EngineHandle& engine, const QString& symbol, const std::vector<QuorvaneBar>& bars) {
-    std::vector<QuorvaneBar> timed = bars;
-    for (std::size_t i = 0; i < timed.size(); ++i)
-        timed[i].time = 1786530000 + std::int64_t(i) * 60;
-    engine.ingestBars(deskBarKey(symbol), timed);
-}
+class VolumeProfilePanel : public DeskTest {
+protected:
+    // The bars a minute apart, in the engine until the test ends.
+    void ingestTimed(const QString& symbol, const std::vector<QuorvaneBar>& bars) {
+        std::vector<QuorvaneBar> timed = bars;
+        for (std::size_t i = 0; i < timed.size(); ++i)
+            timed[i].time = 1786530000 + std::int64_t(i) * 60;
+        ingestBars(symbol, timed);
+    }
+};
 
 } // namespace
 
@@ -98,7 +100,7 @@ TEST_F(VolumeProfilePanel, WaitingThenProfileAndTheLiveMarker) {
     std::vector<QuorvaneBar> bars;
     for (int i = 0; i < 40; ++i)
         bars.push_back(bar(100 + (i % 10), 101 + (i % 10), i % 10 == 4 ? 500 : 50, 104.5));
-    ingest(engine, QStringLiteral("DESKVP"), bars);
+    ingestTimed(QStringLiteral("DESKVP"), bars);
     panel.onTick();
     ASSERT_GT(panel.profile().total, 0);
     EXPECT_DOUBLE_EQ(panel.lastPrice(), 104.5) << "the last bar's close until a trade";
