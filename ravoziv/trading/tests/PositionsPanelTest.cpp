@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Theme.h"
+#include "data/SnapshotStore.h"
 
 using namespace quorvane;
 
@@ -198,6 +199,9 @@ TEST(ColoredPnlDelegate, PaintsWashAndSignColour) {
 
 TEST(PositionsWindow, EmptyStateStatusAndScaleRequests) {
     applyTheme(Theme::Dark);
+    // The window builds its rows from the process's snapshot of the service's positions; an
+    // earlier test in this binary may have filled it. A new desk has none.
+    SnapshotStore::instance().clear();
     PositionsWindow w(nullptr);
     w.resize(700, 320);
     w.show();
