@@ -7,10 +7,12 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QTextItem>
+#include <QWidget>
 
 #include <utility>
 
@@ -130,5 +132,15 @@ private:
     int m_w, m_h;
     mutable TextRecordingEngine m_engine;
 };
+
+// The texts a widget paints, its children included, drawn at its size as QWidget::render draws it.
+inline RecordedTexts renderedTexts(QWidget& widget) {
+    TextRecorder recorder(widget.width(), widget.height());
+    {
+        QPainter p(&recorder);
+        widget.render(&p);
+    }
+    return recorder.snapshot();
+}
 
 } // namespace quorvane::testing_support

@@ -406,14 +406,10 @@ TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
         EXPECT_EQ(QSettings().value("watchlist/list_names").toStringList(), (QStringList{"Default", "Gold"}))
             << "the stored names stay as they were";
         // What the chooser paints is its current list's name in the new language.
-        testing_support::TextRecorder recorder(lists->width(), lists->height());
-        {
-            QPainter p(&recorder);
-            lists->render(&p);
-        }
+        const testing_support::RecordedTexts rendered = testing_support::renderedTexts(*lists);
         const QString chosenName = QString::fromUtf8(
             QLatin1String(c.active) == QLatin1String("Default") ? c.after : "Gold");
-        EXPECT_TRUE(recorder.snapshot().says(chosenName)) << recorder.snapshot().all().join('|').toStdString();
+        EXPECT_TRUE(rendered.says(chosenName)) << rendered.all().join('|').toStdString();
         if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
             w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-switched-%1-to-%2.png")
                                                   .arg(QLatin1String(c.from), QLatin1String(c.to)));

@@ -448,12 +448,7 @@ TEST(AnalyticsView, TheOverviewNamesSeededTagsInTheTradersLanguage) {
         view.resize(1100, 700);
         view.setBoardMode(0);
         view.grab();
-        testing_support::TextRecorder recorder(view.width(), view.height());
-        {
-            QPainter p(&recorder);
-            view.render(&p);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(view);
         for (const QString& s : c.shown)
             EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
                                        << texts.all().join('|').toStdString();
@@ -504,13 +499,9 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
     // name column's left edge (one run per script, the runs abutting), whole or cut short with
     // an ellipsis where the column is narrow.
     const auto paintedOrder = [](JournalAnalyticsView& view, const QStringList& names) {
-        testing_support::TextRecorder recorder(view.width(), view.height());
-        {
-            QPainter p(&recorder);
-            view.render(&p);
-        }
+        const testing_support::RecordedTexts rendered = testing_support::renderedTexts(view);
         QMap<int, QList<testing_support::RecordedText>> lines;
-        for (const auto& t : recorder.snapshot().texts())
+        for (const auto& t : rendered.texts())
             lines[qRound(t.pos.y())] << t;
         QStringList order;
         for (auto& line : lines) {

@@ -490,12 +490,7 @@ TEST(PlaybookCanvas, TheExamplesLabelsReadInTheTradersLanguage) {
         PlaybookCanvas canvas;
         canvas.resize(1300, 600);
         canvas.setModel(m);
-        testing_support::TextRecorder recorder(canvas.width(), canvas.height());
-        {
-            QPainter p(&recorder);
-            canvas.render(&p);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(canvas);
         for (const QString& s : c.shown)
             EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
                                        << texts.all().join('|').toStdString();

@@ -462,12 +462,7 @@ TEST(TagChips, SeededTagsReadInTheTradersLanguageAndTheTradersOwnStayAsWritten) 
         TagChipWall wall(false, nullptr, w.store.get());
         wall.resize(1400, 200);
         wall.relayout();
-        testing_support::TextRecorder recorder(wall.width(), wall.height());
-        {
-            QPainter p(&recorder);
-            wall.render(&p);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(wall);
         for (const QString& s : c.shown)
             EXPECT_TRUE(texts.says(s)) << c.locale << " " << s.toStdString() << ": "
                                        << texts.all().join('|').toStdString();

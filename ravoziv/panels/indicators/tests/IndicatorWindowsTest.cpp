@@ -528,12 +528,7 @@ TEST_F(IndicatorWindows, ThePatternWindowsStructureReadsInTheTradersLanguage) {
     for (const char* code : {"ja", "de", "ar"}) {
         SCOPED_TRACE(code);
         setCurrentLocale(QString::fromLatin1(code));
-        testing_support::TextRecorder recorder(w.width(), w.height());
-        {
-            QPainter p(&recorder);
-            w.render(&p);
-        }
-        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(w);
         int shown = 0;
         for (const QString& word : words) {
             EXPECT_FALSE(texts.says(word)) << "painted in English: " << word.toStdString();

@@ -179,12 +179,7 @@ TEST_F(SectorHeatmapTest, InJapaneseTheVolTileSaysVolatilityAndTheBreadthLineIsT
     SectorHeatmapWindow w(&engine, nullptr);
     w.resize(640, 420);
     setCurrentLocale(QStringLiteral("ja"));
-    testing_support::TextRecorder recorder(w.width(), w.height());
-    {
-        QPainter p(&recorder);
-        w.render(&p);
-    }
-    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const testing_support::RecordedTexts texts = testing_support::renderedTexts(w);
     // The VIX tile is the volatility sector; volume (出来高) is another word.
     EXPECT_TRUE(texts.says(QStringLiteral("ボラティリティ"))) << texts.all().join('|').toStdString();
     EXPECT_FALSE(texts.says(QStringLiteral("出来高")));
