@@ -85,23 +85,22 @@ QString probed(const QString& text) {
     return t.isEmpty() ? trCountry(text) : t;
 }
 
-// A row's label as the service names it, by the sheet's own sense row first: on a sheet of
-// balances "Stocks" are inventories, not the equities the same word names on a desk.
-QString rowLabelShown(const QString& label) {
-    if (currentLocale() == QLatin1String("en"))
-        return label;
-    const QString sensed = trProbe(label + QLatin1String(" (a macro sheet's row)"));
-    return sensed.isEmpty() ? probed(label) : sensed;
-}
-
-// The length of a sheet's range ("5Y") reads by its own sense row: the same letters name an
-// instrument elsewhere (the five-year note on the macro board), which stays a code.
-QString rangeShown(const QString& text) {
+// A text by its sense row first ("5Y (length of a sheet's range)"), where the same letters mean
+// something else elsewhere; else as `probed` reads it.
+QString bySense(const QString& text, QLatin1String sense) {
     if (currentLocale() == QLatin1String("en"))
         return text;
-    const QString sensed = trProbe(text + QLatin1String(" (length of a sheet's range)"));
+    const QString sensed = trProbe(text + QLatin1String(" (") + sense + QLatin1Char(')'));
     return sensed.isEmpty() ? probed(text) : sensed;
 }
+
+// A row's label as the service names it: on a sheet of balances "Stocks" are inventories, not
+// the equities the same word names on a desk.
+QString rowLabelShown(const QString& label) { return bySense(label, QLatin1String("a macro sheet's row")); }
+
+// The length of a sheet's range ("5Y"): the same letters name an instrument elsewhere (the
+// five-year note on the macro board), which stays a code.
+QString rangeShown(const QString& text) { return bySense(text, QLatin1String("length of a sheet's range")); }
 
 // The vintage of a sheet's header and AS OF cell; `monthFormat` for a "yyyy-MM" text.
 QString vintageText(const QString& asOf, const QString& monthFormat, bool yearWhenParsed) {
