@@ -145,11 +145,14 @@ QString relocalisedKept(QObject* object, const QByteArray& slot, const QString& 
         source = object->property(sourceKey.constData()).toString();
     QString expressed;
     if (source.isEmpty()) {
-        expressed = relocalisedText(current);
-        if (expressed.isEmpty())
+        // The first trace, as relocalisedText does it, keeping the source it found.
+        if (currentLocale() == QLatin1String("en") && !translationShownInProcess())
             return {};
         const QString found = englishFor(current);
         source = found.isEmpty() ? current : found;
+        expressed = currentLocale() == QLatin1String("en") ? found : trProbe(source);
+        if (expressed.isEmpty())
+            return {};
     } else if (currentLocale() == QLatin1String("en")) {
         expressed = source;
     } else {
