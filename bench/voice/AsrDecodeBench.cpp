@@ -1,6 +1,6 @@
 // The recogniser's cost per utterance: a 2-second command (espeak-ng says "open N Q dom",
 // padded with quiet to 2 s, dithered as the helper does) decoded by pocketsphinx through the
-// command grammar the helper builds from the terminal's phrase table; the wake grammar's second
+// command search the helper builds from the phrase table; the wake grammar's second
 // reading that every utterance then gets (loading it with the command heard, and decoding); and,
 // as the peer, the same audio through the general language model that free speech takes. All on
 // the bundled US English acoustic model, one decoder, one thread.
@@ -20,6 +20,7 @@
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
 #include "voice/helper/AsrGrammar.h"
+#include "voice/helper/CommandSearch.h"
 #include "voice/helper/Dither.h"
 
 using namespace quorvane;
@@ -57,22 +58,10 @@ struct Decoder {
         for (const QString& p : phrases.recognitionPhrases())
             lines.push_back(p.toStdString());
         voicecommands::setSource({});
-        const auto lookup = [this](const std::string& w) {
-            char* p = ps_lookup_word(ps, w.c_str());
-            std::string phones = p ? p : "";
-            std::free(p);
-            return phones;
-        };
-        grammar = asrgrammar::build(lines, lookup);
-        const asrgrammar::Grammar& g = grammar;
-        for (const asrgrammar::Coined& c : g.coined) {
-            std::string name = c.word;
-            for (int alt = 2; !lookup(name).empty(); ++alt)
-                name = c.word + "(" + std::to_string(alt) + ")";
-            ps_add_word(ps, name.c_str(), c.phones.c_str(), FALSE);
-        }
-        if (ps_set_jsgf_string(ps, "commands", g.jsgf.c_str()) < 0)
+        const asrgrammar::CommandSearch search = asrgrammar::loadCommandSearch(ps, lines, "commands", 2.0);
+        if (!search.ok)
             return;
+        grammar = search.grammar;
         const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
         espeak_SetSynthCallback(collect);
         espeak_SetVoiceByName("en-us");

@@ -52,7 +52,8 @@ public:
 
     // ---- Intents ---------------------------------------------------------------------------
     bool tryOpenChartIntent(const QString& text, QString* reply);
-    bool tryPresetRouteIntent(const QString& text, QString* reply);
+    // `apply` false only says whether the line would lay out a preset, and the reply.
+    bool tryPresetRouteIntent(const QString& text, QString* reply, bool apply = true);
     QString instrumentPrepBoard(const QString& instrument) const;
     void applyPresetAndLink(const QString& preset, const QString& instrument);
     void syncPrepBasket(const QString& instrument);

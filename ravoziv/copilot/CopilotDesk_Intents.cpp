@@ -82,7 +82,7 @@ void CopilotDesk::syncPrepBasket(const QString& instrument) {
         overview->setSymbols(chatintents::correlatedBasket(instrument));
 }
 
-bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply) {
+bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply, bool apply) {
     const QString instrument = chatintents::extractForecastSymbol(text, VoiceEngine::symbolAliases(), symbolUniverse());
     const bool forecast = chatintents::isForecastIntent(text);
     const auto preMarket = [](const QString& symbol) {
@@ -91,7 +91,8 @@ bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply) {
             .arg(symbol);
     };
     if (forecast && !instrument.isEmpty()) {
-        applyPresetAndLink(instrumentPrepBoard(instrument), instrument);
+        if (apply)
+            applyPresetAndLink(instrumentPrepBoard(instrument), instrument);
         if (reply)
             *reply = preMarket(instrument);
         return true;
@@ -101,7 +102,8 @@ bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply) {
     if (!preset.isEmpty()) {
         if (!forecast && !chatintents::hasOverviewCue(text))
             return false;
-        applyPresetAndLink(preset, instrument);
+        if (apply)
+            applyPresetAndLink(preset, instrument);
         if (reply)
             *reply = instrument.isEmpty() ? QStringLiteral("I've opened the %1.").arg(label)
                                           : QStringLiteral("I've opened the %1, on %2.").arg(label, instrument);
@@ -110,7 +112,8 @@ bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply) {
     const QString current = currentSymbol();
     if (!forecast || current.isEmpty())
         return false;
-    applyPresetAndLink(instrumentPrepBoard(current), current);
+    if (apply)
+        applyPresetAndLink(instrumentPrepBoard(current), current);
     if (reply)
         *reply = preMarket(current);
     return true;

@@ -36,7 +36,7 @@ void registerCopilot(AppCore& core) {
         c.taken = CopilotDesk::of(desk.window())->tryOpenChartIntent(c.text, &c.reply);
     });
     p.fill(CopilotPosition::PresetIntent, [](VoiceDesk& desk, CopilotCall& c) {
-        c.taken = CopilotDesk::of(desk.window())->tryPresetRouteIntent(c.text, &c.reply);
+        c.taken = CopilotDesk::of(desk.window())->tryPresetRouteIntent(c.text, &c.reply, !c.dryRun);
     });
     p.fill(CopilotPosition::Escalation, [](VoiceDesk& desk, CopilotCall& c) {
         c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text);

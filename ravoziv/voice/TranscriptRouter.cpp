@@ -79,22 +79,43 @@ void TranscriptRouter::setFuzzyThreshold(double threshold) {
     m_threshold = std::isnan(threshold) ? 0.0 : std::clamp(threshold, 0.0, 100.0);
 }
 
-QString TranscriptRouter::normalize(const QString& input) {
+namespace {
+
+// Lower case, "&" as "and", only ASCII letters and digits, single-spaced.
+QString plainWords(const QString& input) {
     QString text = input.toLower().replace(QLatin1Char('&'), QLatin1String(" and "));
     for (QChar& c : text) {
         const char16_t u = c.unicode();
         if (!((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')))
             c = QLatin1Char(' ');
     }
-    text = text.simplified();
+    return text.simplified();
+}
+
+QString withoutFillers(const QString& text) {
+    QStringList words = wordsOf(text);
+    words.removeIf([](const QString& w) { return fillers().contains(w); });
+    return words.join(QLatin1Char(' '));
+}
+
+// The words in order, so that two phrases of the same words in another order compare equal
+// ("save workspace" and "workspace save").
+QStringList sortedWords(const QString& text) {
+    QStringList words = wordsOf(text);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+} // namespace
+
+QString TranscriptRouter::normalize(const QString& input) {
+    QString text = plainWords(input);
     for (const Synonym& s : kSynonyms) {
         const QString from = QLatin1Char(' ') + QLatin1String(s.spoken) + QLatin1Char(' ');
         const QString to = QLatin1Char(' ') + QLatin1String(s.replacement) + QLatin1Char(' ');
         text = QString(QLatin1Char(' ') + text + QLatin1Char(' ')).replace(from, to).simplified();
     }
-    QStringList words = wordsOf(text);
-    words.removeIf([](const QString& w) { return fillers().contains(w); });
-    return words.join(QLatin1Char(' '));
+    return withoutFillers(text);
 }
 
 TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const {
@@ -107,11 +128,17 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
         return result;
 
     const QHash<QString, VoiceBinding>& table = engine->phraseTable();
-    if (const auto hit = table.constFind(result.normalized); hit != table.constEnd()) {
+    // The words as said come first: a command's own name may hold a word the synonyms rewrite
+    // ("show hotkey cheat sheet" is a title, not "open" and something that sounds like it).
+    const QString asSaid = withoutFillers(plainWords(transcript));
+    for (const QString& key : {asSaid, result.normalized}) {
+        const auto hit = table.constFind(key);
+        if (hit == table.constEnd())
+            continue;
         result.matched = true;
         result.commandId = hit->commandId;
         result.args = hit->args;
-        result.matchedPhrase = result.normalized;
+        result.matchedPhrase = key;
         result.score = 100;
         return result;
     }
@@ -187,12 +214,16 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
     const QString query = extracted ? remainder : result.normalized;
     if (query.isEmpty())
         return result;
+    // Only a phrase of exactly the query's words runs (in any order): the nearest phrase to a
+    // sentence that names no command ("close the door" and "close dom") is still no command.
+    const QStringList queryWords = sortedWords(query);
     const std::string q = query.toStdString();
     const rapidfuzz::fuzz::CachedTokenSetRatio<char> primary(q);
     const rapidfuzz::fuzz::CachedRatio<char> secondary(q);
     const QString* best = nullptr;
     const VoiceBinding* bestBinding = nullptr;
     double bestPrimary = -1, bestSecondary = -1;
+    bool bestWhole = false;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
         const QString& phrase = it.key();
         if (extracted) {
@@ -203,10 +234,13 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
         }
         const std::string p = phrase.toStdString();
         const double s1 = primary.similarity(p, 0);
-        if (s1 < bestPrimary)
+        const bool whole = s1 == 100 && sortedWords(phrase) == queryWords;
+        if (bestWhole && !whole)
+            continue;
+        if (s1 < bestPrimary && !(whole && !bestWhole))
             continue;
         const double s2 = secondary.similarity(p, 0);
-        bool better = s1 > bestPrimary;
+        bool better = (whole && !bestWhole) || s1 > bestPrimary;
         if (!better && s1 == bestPrimary) {
             if (s2 != bestSecondary)
                 better = s2 > bestSecondary;
@@ -220,12 +254,13 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
             bestBinding = &it.value();
             bestPrimary = s1;
             bestSecondary = s2;
+            bestWhole = whole;
         }
     }
     if (!best)
         return result;
     result.score = bestPrimary;
-    if (bestPrimary < m_threshold || engine->isTradeCommandId(bestBinding->commandId))
+    if (!bestWhole || bestPrimary < m_threshold || engine->isTradeCommandId(bestBinding->commandId))
         return result;
     result.matched = true;
     result.commandId = bestBinding->commandId;

@@ -1,6 +1,8 @@
-// What a finished transcript means as a command: normalised spoken text, then an exact phrase of
-// the voice engine's table, then a symbol-and-panel pattern ("open NQ dom", "nasdaq on the five
-// minute"), then fuzzy scoring over the whole table. Fuzzy scoring never picks a trade command.
+// What a finished transcript means as a command: the words as said, then normalised spoken text,
+// looked up as phrases of the voice engine's table, then a symbol-and-panel pattern ("open NQ
+// dom", "nasdaq on the five minute"), then the table scored against what is left. A scored phrase
+// runs only when it holds exactly the words heard (in any order): the nearest phrase to ordinary
+// speech is no command. Scoring never picks a trade command.
 #pragma once
 
 #include <QObject>

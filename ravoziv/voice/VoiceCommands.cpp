@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace quorvane::voicecommands {
@@ -68,6 +69,23 @@ bool isTradeCommand(const QString& id, const QString& category) {
 }
 
 bool isTradeCommandId(const QString& id) { return isTradeCommand(id, categoryOf(id)); }
+
+bool isDestructiveCommand(const QString& id, const QString& action) {
+    if (action == QLatin1String("close"))
+        return true;
+    if (isTradeCommandId(id))
+        return true;
+    if (isPanelCommand(id))
+        return false; // opening, focusing or floating a panel loses nothing
+    // The verbs of the command's id ("workspace.applyTemplate", "file.quit", "account.switch").
+    static const char* const kLosing[] = {"quit",  "exit",   "close",  "reset",   "load",    "apply", "clear",
+                                          "delete", "remove", "cancel", "reverse", "account", "layout", "wipe"};
+    const QStringList parts = id.toLower().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return std::any_of(std::begin(kLosing), std::end(kLosing),
+                           [&part](const char* verb) { return part.startsWith(QLatin1String(verb)); });
+    });
+}
 
 QList<VoiceCommand> selfCheckCommands() {
     const auto c = [](const char* id, const char* title, const char* category) {

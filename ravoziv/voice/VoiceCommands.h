@@ -40,6 +40,12 @@ bool isTradeCommand(const QString& id, const QString& category);
 // The same rule with the category the command is registered under.
 bool isTradeCommandId(const QString& id);
 
+// A command that loses a trader's work or money when it runs on a mishearing: every trade command
+// (orders sent, changed, cancelled, reversed or flattened), closing a panel or the window, and
+// what quits, resets, loads, applies, clears or removes (a layout, the account, the tape). Voice
+// runs one only after the trader says yes to it.
+bool isDestructiveCommand(const QString& id, const QString& action);
+
 // The thirteen commands and eleven symbols the voice self-checks (and the tests) run against:
 // panels with and without version tags and bracketed tails, one-word titles, the order-entry
 // panel, and two trade commands.

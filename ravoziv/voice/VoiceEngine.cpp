@@ -474,13 +474,20 @@ QStringList VoiceEngine::recognitionPhrases() const {
     for (const QString& s : spoken) {
         const QString said = capitals(s);
         for (const char* verb : {"", "open ", "focus "}) {
-            offer(QLatin1String(verb) + said);
+            // A name alone is a word of ordinary speech as often as a request ("marquee"): the
+            // recogniser hears it only with a verb or a panel word.
+            if (*verb)
+                offer(QLatin1String(verb) + said);
             for (const char* panel : {" chart", " dom", " depth", " ladder"})
                 offer(QLatin1String(verb) + said + QLatin1String(panel));
         }
     }
     for (const QString& word : hotwordPhrases())
-        offer(capitals(word));
+        if (!symbols.contains(word.toUpper()) && !symbolAliases().contains(word))
+            offer(capitals(word));
+    // The answers to "Say yes to …", which a destructive command waits on.
+    for (const char* answer : {"yes", "no", "cancel"})
+        offer(QLatin1String(answer));
     return out;
 }
 

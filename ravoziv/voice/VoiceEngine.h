@@ -68,8 +68,8 @@ public:
     // Everything the recogniser's command grammar must hold, one phrase each: the wake phrase
     // after each of its lead words, every phrase table key, the forms the router settles without
     // scoring (a verb before a symbol phrase, a symbol or spoken alias alone or before a panel
-    // word) and the hot words. Universe symbols are written in capitals, since they are said
-    // letter by letter.
+    // word), the hot words and the answers to "Say yes to …". Universe symbols are written in
+    // capitals, since they are said letter by letter.
     QStringList recognitionPhrases() const;
 
     // The platform grammar recogniser, absent here.

@@ -145,6 +145,10 @@ void VoiceDesk::setupVoiceEngine() {
         if (m_clickLatch)
             endClickToTalk();
     });
+    m_yesTimer = new QTimer(this);
+    m_yesTimer->setSingleShot(true);
+    m_yesTimer->setInterval(kYesWaitMs);
+    connect(m_yesTimer, &QTimer::timeout, this, [this] { endYesWait(true); });
     if (m_talkButton) {
         connect(m_talkButton, &QPushButton::clicked, this, &VoiceDesk::onTalkClicked);
         connect(m_talkButton, &QWidget::customContextMenuRequested, this, &VoiceDesk::showVoiceMenu);
@@ -260,6 +264,8 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
     line.text = text;
     if (road)
         road->call(CopilotPosition::ShipDockLine, *this, line);
+    if (takeYesAnswer(text))
+        return;
     CopilotCall dictation;
     dictation.text = text;
     if (road && road->call(CopilotPosition::JournalDictation, *this, dictation) && dictation.taken)
@@ -271,13 +277,25 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
                  text.toStdString(), r.normalized.toStdString(), r.matched, r.commandId.toStdString(),
                  r.args.value(QStringLiteral("symbol")).toString().toStdString(), r.score);
     if (!r.matched) {
-        for (CopilotPosition intent : {CopilotPosition::ChartIntent, CopilotPosition::PresetIntent}) {
-            CopilotCall c;
-            c.text = text;
-            if (road && road->call(intent, *this, c) && c.taken) {
-                SquawkEngine::instance()->announceShipSpeak(c.reply);
-                return;
-            }
+        CopilotCall chart;
+        chart.text = text;
+        if (road && road->call(CopilotPosition::ChartIntent, *this, chart) && chart.taken) {
+            SquawkEngine::instance()->announceShipSpeak(chart.reply);
+            return;
+        }
+        // A preset lays the whole desk out anew: heard by voice, it waits for a yes.
+        CopilotCall preset;
+        preset.text = text;
+        preset.dryRun = true;
+        if (road && road->call(CopilotPosition::PresetIntent, *this, preset) && preset.taken) {
+            askYes(QStringLiteral("change the layout"), [this, text] {
+                CopilotCall c;
+                c.text = text;
+                VoiceRoad* r = VoiceRoad::find(m_window.core());
+                if (r && r->call(CopilotPosition::PresetIntent, *this, c) && c.taken)
+                    SquawkEngine::instance()->announceShipSpeak(c.reply);
+            });
+            return;
         }
         const QString lower = text.trimmed().toLower();
         for (const char* prefix : {"open ", "show ", "pull up ", "bring up ", "display ", "go to "}) {
@@ -354,12 +372,78 @@ QString VoiceDesk::confirmationLine(const QString& id, const QString& action, co
     return line;
 }
 
+QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {
+    if (action == QLatin1String("close"))
+        return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1));
+    for (const Command& c : CommandRegistry::instance().all())
+        if (c.id == id)
+            if (const QString said = VoiceEngine::cleanPhrase(c.title); !said.isEmpty())
+                return said;
+    return id;
+}
+
+void VoiceDesk::askYes(const QString& what, std::function<void()> run) {
+    m_awaiting = what;
+    m_onYes = std::move(run);
+    m_yesTimer->start();
+    const QString line = QStringLiteral("Say yes to %1.").arg(what);
+    logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
+    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
+    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice"), line);
+    SquawkEngine::instance()->announceShipSpeak(line);
+}
+
+void VoiceDesk::endYesWait(bool spokenOff) {
+    if (m_awaiting.isEmpty())
+        return;
+    if (spokenOff)
+        m_window.statusBar()->showMessage(QStringLiteral("● %1: not done, no yes heard").arg(m_awaiting), 3000);
+    m_awaiting.clear();
+    m_onYes = nullptr;
+    m_yesTimer->stop();
+}
+
+void VoiceDesk::endYesWaitForTest() { endYesWait(true); }
+
+bool VoiceDesk::takeYesAnswer(const QString& text) {
+    if (m_awaiting.isEmpty())
+        return false;
+    const QString said = TranscriptRouter::normalize(text);
+    if (said == QLatin1String("yes")) {
+        std::function<void()> run = std::move(m_onYes);
+        endYesWait(false);
+        if (run)
+            run();
+        return true;
+    }
+    const bool refused = said == QLatin1String("no") || said == QLatin1String("cancel");
+    m_window.statusBar()->showMessage(QStringLiteral("● %1: not done").arg(m_awaiting), 3000);
+    endYesWait(false);
+    // Anything but an answer is a new request: the one waiting is dropped and this line goes on.
+    return refused;
+}
+
 void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
     if (!voiceEnabled())
         return;
     if (tradeRefused(id))
         return;
     const QString action = args.value(QStringLiteral("action")).toString();
+    if (!m_saidYes && voicecommands::isDestructiveCommand(id, action)) {
+        if (action == QLatin1String("close")) {
+            ads::CDockWidget* dock = dockForCommand(id, true);
+            if (!dock || dock->isClosed()) {
+                m_window.statusBar()->showMessage(tr_("● close: that panel isn't open"), 2000);
+                return;
+            }
+        }
+        askYes(spokenCommandName(id, action), [this, id, args] {
+            m_saidYes = true;
+            executeCommand(id, args);
+            m_saidYes = false;
+        });
+        return;
+    }
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(id), 3000);
     if (args.contains(QStringLiteral("symbol")) && m_window.symbolBus())
         m_window.symbolBus()->setSymbol(args.value(QStringLiteral("symbol")).toString());

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 #include "journal/gallery/VoiceNoteWriter.h"
 
 class QEvent;
@@ -96,6 +98,11 @@ public:
     void onFinalTranscript(const QString& text);
     void onPartialTranscript(const QString& text);
     void executeCommand(const QString& id, const QVariantMap& args);
+    // What a destructive command or intent heard by voice waits on: the words of "Say yes to …"
+    // (empty when nothing waits). It runs on a "yes" within the wait, and is dropped on anything
+    // else, on "no" or when the wait ends.
+    QString awaitingYes() const { return m_awaiting; }
+    static constexpr int kYesWaitMs = 8000;
     // "Say again?" with what was heard, as a warning toast.
     void toastSayAgain(const QString& heard);
     // The talk button's look for the phrase-table engine's state code.
@@ -115,6 +122,8 @@ public:
     // The folder film notes go to and the session id they are named by, instead of the session journal's.
     void setNoteSessionForTest(const QString& folder, qint64 sessionId);
     void pulseTickForTest();
+    // The wait for a yes ends now, as its timer would.
+    void endYesWaitForTest();
 
 public slots:
     // Any live ladder of the window armed (a replay's never counts), to the wake word.
@@ -134,6 +143,11 @@ private:
     void endClickToTalk();
     ads::CDockWidget* dockForCommand(const QString& id, bool existingOnly);
     bool tradeRefused(const QString& id);
+    void askYes(const QString& what, std::function<void()> run);
+    // The answer to a waiting "Say yes to …": true when the line was that answer.
+    bool takeYesAnswer(const QString& text);
+    void endYesWait(bool spokenOff);
+    QString spokenCommandName(const QString& id, const QString& action) const;
     QString noteFolder() const;
     qint64 noteSessionId() const;
     static bool textFieldHasFocus();
@@ -167,6 +181,10 @@ private:
     QString m_testNoteFolder;
     qint64 m_testSessionId = 0;
     int m_lastEngineState = 0;
+    QString m_awaiting;
+    std::function<void()> m_onYes;
+    QTimer* m_yesTimer = nullptr;
+    bool m_saidYes = false; // the command running now is the one the trader said yes to
 };
 
 } // namespace quorvane

@@ -24,7 +24,7 @@ enum class CopilotPosition {
     ShipDockLine,     // a heard line into the co-pilot dock log (text)
     JournalDictation, // may take a final transcript (text; taken)
     ChartIntent,      // an unmatched line that opens a chart (text; taken, reply spoken)
-    PresetIntent,     // an unmatched line that lays out a preset (text; taken, reply spoken)
+    PresetIntent,     // an unmatched line that lays out a preset (text, dryRun; taken, reply spoken)
     Escalation,       // a sentence for the assistant (text; taken)
     DockForCommand,   // the dock a panel command opens or names (commandId, existingOnly; dock)
     Count
@@ -34,6 +34,9 @@ struct CopilotCall {
     QString text;
     QString commandId;
     bool existingOnly = false;
+    // An intent that would change the desk only says whether it takes the line (and its reply),
+    // so that voice can ask for a yes first.
+    bool dryRun = false;
     bool taken = false;
     QString reply;
     ads::CDockWidget* dock = nullptr;

@@ -108,6 +108,9 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     MessageLog::instance().clear();
     voice->said.clear();
     hear(*desk, "flatten all positions");
+    EXPECT_EQ(desk->awaitingYes(), "flatten all positions") << "a trade waits for its yes";
+    hear(*desk, "yes");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         EXPECT_FALSE(e.text.contains("ignored")) << e.text.toStdString();
     EXPECT_TRUE(voice->said.isEmpty() || !voice->said.last().startsWith("Opening")) << "no confirmation for a trade";
@@ -118,6 +121,9 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
         {"desk.flattenEverything", "Desk: Kill Everything", "Desk", "", [&] { ++killed; }});
     voice->said.clear();
     desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
+    EXPECT_EQ(killed, 0) << "not before the yes";
+    hear(*desk, "yes");
+    voice->said.clear();
     for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
         now += squawk->pumpArmedInForTest();
         squawk->pumpForTest();
@@ -170,4 +176,41 @@ TEST_F(VoiceEndToEndTest, EveryPhraseOfTheWholeTerminalNamesOneCommand) {
     EXPECT_GT(phrases->phraseTable().size(), 1000);
     EXPECT_TRUE(phrases->collisions().isEmpty())
         << phrases->collisions().size() << " collisions: " << phrases->collisions().join("\n").toStdString();
+}
+
+// A command that loses a trader's work never runs from one utterance: "file quit" (what "stop it"
+// was heard as) asks for a yes and quits nothing; anything but a yes, or the end of the wait,
+// drops it; a panel closes only after the yes.
+TEST_F(VoiceEndToEndTest, ADestructiveCommandWaitsForItsYes) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1400, 900);
+    window.show();
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    QStringList ran;
+    QObject::connect(&CommandRegistry::instance(), &CommandRegistry::commandExecuted, &window,
+                     [&ran](const QString& id) { ran << id; });
+
+    hear(*desk, "file quit");
+    EXPECT_EQ(desk->awaitingYes(), "quit");
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "Say yes to quit.");
+    hear(*desk, "stop it");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty()) << "another line drops the wait";
+    hear(*desk, "yes");
+    EXPECT_FALSE(ran.contains("file.quit"));
+    EXPECT_TRUE(window.isVisible());
+
+    hear(*desk, "open watchlist");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty()) << "opening loses nothing";
+    hear(*desk, "close watchlist");
+    EXPECT_EQ(desk->awaitingYes(), "close the watchlist");
+    desk->endYesWaitForTest();
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
+    hear(*desk, "yes");
+    hear(*desk, "close watchlist");
+    hear(*desk, "yes");
+    EXPECT_EQ(voice->said.last(), "Closing the watchlist");
 }

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <map>
-#include <memory>
 #include <set>
 #include <utility>
 
@@ -141,38 +139,6 @@ void wakeBranches(const std::vector<std::vector<std::string>>& wakePhrases, cons
         g.soundAlike = (lead.empty() ? "" : "[" + lead + "] ") + "(" + alikes + ")+";
 }
 
-struct Node {
-    std::map<std::string, std::unique_ptr<Node>> next;
-    bool ends = false;
-};
-
-void insert(Node& root, const std::vector<std::string>& ws) {
-    Node* at = &root;
-    for (const std::string& w : ws) {
-        auto& child = at->next[w];
-        if (!child)
-            child = std::make_unique<Node>();
-        at = child.get();
-    }
-    at->ends = true;
-}
-
-// The node's continuations as one JSGF expression: a word followed by its own continuations,
-// optional where the phrase may end there.
-std::string expression(const Node& node) {
-    std::string alternatives;
-    for (const auto& [word, child] : node.next) {
-        if (!alternatives.empty())
-            alternatives += " | ";
-        alternatives += word;
-        if (!child->next.empty()) {
-            const std::string rest = expression(*child);
-            alternatives += child->ends ? " [" + rest + "]" : " (" + rest + ")";
-        }
-    }
-    return alternatives;
-}
-
 } // namespace
 
 std::string wakeGrammar(const Grammar& g, const std::string& heardCommand) {
@@ -222,11 +188,10 @@ Coined coin(const std::string& word, const Lookup& lookup) {
     return c;
 }
 
-Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
+Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup, const Lookup& synthesiser) {
     Grammar g;
     std::set<std::string> known, unpronounceable, tickers;
     std::map<std::string, Coined> coined;
-    Node root;
     std::vector<std::vector<std::string>> wakePhrases;
     for (const std::string& phrase : phrases) {
         // A word written in capitals is a ticker: said letter by letter, whatever else it spells.
@@ -258,6 +223,8 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
                 continue;
             }
             Coined c = coin(w, lookup);
+            if (c.phones.empty() && synthesiser)
+                c = Coined{w, synthesiser(w), false};
             if (c.phones.empty()) {
                 unpronounceable.insert(w);
                 ok = false;
@@ -269,7 +236,7 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
             g.dropped.push_back(phrase);
             continue;
         }
-        insert(root, ws);
+        g.said.push_back(ws);
         ++g.phrases;
         if (std::find(ws.begin(), ws.end(), kWakeName) != ws.end())
             wakePhrases.push_back(ws);
@@ -299,64 +266,9 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
                                                                coined.at(t).phones != s))
             g.coined.push_back(Coined{t, s, true});
 
-    if (root.next.empty())
-        return g;
     if (!wakePhrases.empty())
         wakeBranches(wakePhrases, lookup, g);
-    g.jsgf = "#JSGF V1.0;\ngrammar terminal;\npublic <said> = " + expression(root) + ";\n";
     return g;
-}
-
-bool accountsForSpeech(const std::vector<Segment>& segments, const std::vector<short>& pcm, double score,
-                       int* unexplainedFrames, int* voicedFrames) {
-    constexpr int kFrame = 160; // 10 ms at 16 kHz, the decoder's frame
-    const int frames = int(pcm.size() / kFrame);
-    std::vector<double> rms(size_t(std::max(frames, 0)));
-    double loudest = 0;
-    for (int f = 0; f < frames; ++f) {
-        double sum = 0;
-        for (int i = 0; i < kFrame; ++i) {
-            const double s = pcm[size_t(f * kFrame + i)] / 32768.0;
-            sum += s * s;
-        }
-        rms[size_t(f)] = std::sqrt(sum / kFrame);
-        loudest = std::max(loudest, rms[size_t(f)]);
-    }
-    // Voiced: within 20 dB of the utterance's loudest frame and above the floor of a quiet room.
-    const double voicedAt = std::max(loudest * 0.1, 0.003);
-    std::vector<bool> placed(size_t(std::max(frames, 0)), false);
-    bool anyWord = false;
-    // The decoder counts frames across utterances and need not report the quiet before the first
-    // word; its last segment ends with the utterance's audio.
-    int last = 0;
-    for (const Segment& s : segments)
-        last = std::max(last, s.endFrame);
-    const int first = last - (frames - 1);
-    for (const Segment& s : segments) {
-        const bool filler = s.word.empty() || s.word[0] == '<' || s.word[0] == '(' || s.word[0] == '+' ||
-                            s.word[0] == '[';
-        if (filler)
-            continue;
-        anyWord = true;
-        for (int f = std::max(0, s.startFrame - first); f <= s.endFrame - first && f < frames; ++f)
-            placed[size_t(f)] = true;
-    }
-    int voiced = 0, unexplained = 0;
-    for (int f = 0; f < frames; ++f) {
-        if (rms[size_t(f)] < voicedAt)
-            continue;
-        ++voiced;
-        if (!placed[size_t(f)])
-            ++unexplained;
-    }
-    if (unexplainedFrames)
-        *unexplainedFrames = unexplained;
-    if (voicedFrames)
-        *voicedFrames = voiced;
-    if (!anyWord)
-        return false;
-    const double allowed = std::max(score * 0.125 * voiced, score * 12.5);
-    return unexplained <= allowed;
 }
 
 } // namespace quorvane::asrgrammar

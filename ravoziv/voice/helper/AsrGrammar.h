@@ -1,10 +1,9 @@
 // What the recogniser listens for when the terminal is told something: the hot-word phrases (the
-// phrase table's commands, the symbols, the wake phrase) as one JSGF grammar, with pronunciations
-// coined for the words the pronouncing dictionary lacks (tickers spelled out letter by letter,
-// run-together panel words, the terminal's own name). Beside it a small grammar that hears the
-// wake phrase against the words that sound like it, and the rule that says whether the grammar's
-// answer accounts for what was said, or the utterance was free speech for the general model. Pure
-// functions over a dictionary lookup; the helper and the bench use them.
+// phrase table's commands, the symbols, the wake phrase) with pronunciations coined for the words
+// the pronouncing dictionary lacks (tickers spelled out letter by letter, run-together panel
+// words, the terminal's own name, else the speech synthesiser's), and beside them a small grammar
+// that hears the wake phrase against the words that sound like it. Pure functions over a
+// dictionary lookup; the helper and the bench use them.
 #pragma once
 
 #include <functional>
@@ -26,7 +25,6 @@ struct Coined {
 inline constexpr const char* kWakeName = "quorvane";
 
 struct Grammar {
-    std::string jsgf; // empty when no phrase could be pronounced
     // The wake phrases, and the words that sound like them after a lead word, as JSGF expressions
     // for wakeGrammar(); empty when no phrase calls the terminal by its name.
     std::string wakePhrases;
@@ -34,6 +32,8 @@ struct Grammar {
     std::vector<Coined> coined;       // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped; // phrases left out: a word nothing could pronounce
     int phrases = 0;
+    // The phrases kept, as their words, in the order given.
+    std::vector<std::vector<std::string>> said;
 };
 
 // The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
@@ -55,22 +55,9 @@ std::vector<std::string> words(const std::string& phrase);
 // Empty when none of these fits.
 Coined coin(const std::string& word, const Lookup& lookup);
 
-// The grammar of the phrases, one per entry.
-Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup);
-
-// One decoded word with its frames (10 ms each); the latest segment ends with the utterance.
-struct Segment {
-    std::string word;
-    int startFrame = 0;
-    int endFrame = 0;
-};
-
-// Whether the grammar's words account for the speech: voiced frames (by energy, against the
-// utterance's own loudness) that fall on silence or fillers are speech the grammar could not
-// place. The hot-word score sets how much of that is tolerated: score x 12.5 % of the voiced
-// frames and score x 125 ms, whichever is larger (2.0: a quarter, 250 ms). An empty answer never
-// accounts for speech.
-bool accountsForSpeech(const std::vector<Segment>& segments, const std::vector<short>& pcm16k, double hotwordScore,
-                       int* unexplainedFrames = nullptr, int* voicedFrames = nullptr);
+// The phrases pronounced, one per entry. `synthesiser` pronounces what neither the dictionary nor
+// the coining rules can (a word said whole by the speech synthesiser), so that no phrase is left
+// out; without it such a phrase is dropped.
+Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup, const Lookup& synthesiser = {});
 
 } // namespace quorvane::asrgrammar

@@ -7,14 +7,14 @@
 // acoustic model, language model and dictionary ("pocketsphinx-en-us").
 //
 // What the terminal can be told comes in the hot-word file (one phrase a line): the helper listens
-// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. Every
-// utterance is read again by the wake grammar, where the name competes with words that sound like
-// it and with the command just heard: the grammar of every command hears a near miss ("hey
-// corvette") as the wake phrase, and in some voices the wake phrase as a command. A near miss is
-// free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal
-// note, free speech) is decoded again with the general language model, from the same audio, so
-// dictation keeps every word. The hot-word score sets how much unplaced speech the grammar's answer
-// may leave.
+// for those through a trigram model of them whose free-speech branch is the general model's most
+// common words (CommandSearch.h), decoded as the audio arrives, and an utterance is a command only
+// when that search hears one of the phrases whole. Anything else (a question for the co-pilot, a
+// journal note, a sentence to someone in the room) is decoded again with the general language
+// model from the same audio, so dictation keeps every word and ordinary speech is never forced
+// onto the nearest command. An utterance that calls the terminal by its name is read again by the
+// wake grammar, where the name competes with words that sound like it: a near miss ("hey
+// corvette") is free speech. The hot-word score weighs the phrases against free speech.
 #include <pocketsphinx.h>
 #include <unistd.h>
 
@@ -33,6 +33,7 @@
 
 #include "voice/HelperFrames.h"
 #include "voice/helper/AsrGrammar.h"
+#include "voice/helper/CommandSearch.h"
 #include "voice/helper/Dither.h"
 
 namespace {
@@ -41,6 +42,8 @@ namespace asrgrammar = quorvane::asrgrammar;
 
 constexpr quint32 kMagic = quorvane::helperframe::magicOf("QASR");
 constexpr quint32 kMaxPayload = 8388608;
+// The longest probe the wake word sends: its 2.6 s of history.
+constexpr int kProbeSamples = 2600 * 16;
 
 void writeAll(const QByteArray& bytes) {
     const char* p = bytes.constData();
@@ -80,13 +83,9 @@ constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 constexpr const char* kGeneral = "_default"; // the language model given at start
 
-struct Searches {
-    bool commands = false; // false leaves the general model alone in use
-    asrgrammar::Grammar grammar;
-};
-
-// The hot-word phrases as the command grammar, and the wake phrases among them as the wake grammar.
-Searches loadCommands(ps_decoder_t* ps, const QString& path) {
+// The hot-word phrases as the command search (a language model of them with a free-speech
+// branch), and the wake phrases among them for the wake grammar.
+asrgrammar::CommandSearch loadCommands(ps_decoder_t* ps, const QString& path, double hotwordScore) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -94,20 +93,8 @@ Searches loadCommands(ps_decoder_t* ps, const QString& path) {
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             phrases.push_back(line.trimmed().toStdString());
-    const auto lookup = [ps](const std::string& w) {
-        const char* p = ps_lookup_word(ps, w.c_str());
-        std::string phones = p ? p : "";
-        std::free(const_cast<char*>(p));
-        return phones;
-    };
-    const asrgrammar::Grammar g = asrgrammar::build(phrases, lookup);
-    for (const asrgrammar::Coined& c : g.coined) {
-        std::string name = c.word;
-        if (!lookup(name).empty())
-            for (int alt = 2; !lookup(name).empty(); ++alt)
-                name = c.word + "(" + std::to_string(alt) + ")";
-        ps_add_word(ps, name.c_str(), c.phones.c_str(), FALSE);
-    }
+    asrgrammar::CommandSearch s = asrgrammar::loadCommandSearch(ps, phrases, kCommands, hotwordScore);
+    const asrgrammar::Grammar& g = s.grammar;
     std::vector<std::string> named;
     std::string coined;
     for (const asrgrammar::Coined& c : g.coined)
@@ -115,27 +102,16 @@ Searches loadCommands(ps_decoder_t* ps, const QString& path) {
             named.push_back(c.word);
             coined += (coined.empty() ? "" : ", ") + c.word;
         }
-    std::fprintf(stderr, "hot words: %d phrases in the command grammar, %d left out, %d pronunciations coined%s%s\n",
-                 g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str());
-    if (g.jsgf.empty() || ps_set_jsgf_string(ps, kCommands, g.jsgf.c_str()) < 0) {
-        std::fprintf(stderr, "hot words: no command grammar — every utterance goes to the general model\n");
-        return {};
-    }
-    Searches s;
-    s.commands = ps_set_search(ps, kCommands) == 0;
-    s.grammar = g;
+    std::fprintf(stderr,
+                 "hot words: %d phrases in the command search, %d left out, %d pronunciations coined%s%s; %d "
+                 "words of free speech\n",
+                 g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str(),
+                 s.freeWords);
+    for (const std::string& d : g.dropped)
+        std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", d.c_str());
+    if (!s.ok)
+        std::fprintf(stderr, "hot words: no command search — every utterance goes to the general model\n");
     return s;
-}
-
-std::vector<asrgrammar::Segment> segments(ps_decoder_t* ps) {
-    std::vector<asrgrammar::Segment> out;
-    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
-        asrgrammar::Segment s;
-        s.word = ps_seg_word(seg);
-        ps_seg_frames(seg, &s.startFrame, &s.endFrame);
-        out.push_back(s);
-    }
-    return out;
 }
 
 QByteArray hypothesis(ps_decoder_t* ps) {
@@ -183,7 +159,7 @@ int main(int argc, char** argv) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
-    const Searches searches = loadCommands(ps, hotwords);
+    const asrgrammar::CommandSearch searches = loadCommands(ps, hotwords, hotwordScore);
     send(10, 0);
 
     QByteArray buffer;
@@ -238,31 +214,34 @@ int main(int argc, char** argv) {
                     ps_end_utt(ps);
                     text = hypothesis(ps);
                     open = false;
-                    int unplaced = 0, voiced = 0;
-                    const bool placed = searches.commands && asrgrammar::accountsForSpeech(
-                                                                 segments(ps), heard, hotwordScore, &unplaced, &voiced);
-                    bool woke = false, nearMiss = false;
-                    const std::string wakeGrammar = asrgrammar::wakeGrammar(searches.grammar, text.toStdString());
-                    if (searches.commands && !wakeGrammar.empty() && !heard.empty() &&
-                        ps_set_jsgf_string(ps, kWake, wakeGrammar.c_str()) == 0) {
+                    // A command is a phrase heard whole; the wake phrase is told from what only
+                    // sounds like it by the wake grammar, read only when the search heard the name.
+                    bool command = searches.ok && asrgrammar::heardWhole(searches, text.toStdString());
+                    bool woke = false;
+                    // A burst as short as the wake word's probes is read by the wake grammar too,
+                    // against what the search heard: the search alone may hear the name as
+                    // anything.
+                    const bool calls = asrgrammar::callsTheTerminal(text.toStdString());
+                    const bool probeSized = heard.size() <= size_t(kProbeSamples);
+                    const std::string wakeGrammar =
+                        calls || probeSized
+                            ? asrgrammar::wakeGrammar(searches.grammar, command ? text.toStdString() : std::string())
+                            : std::string();
+                    if (!wakeGrammar.empty() && !heard.empty() && ps_set_jsgf_string(ps, kWake, wakeGrammar.c_str()) == 0) {
                         const QByteArray wake = readAgain(ps, kWake, heard);
                         woke = asrgrammar::callsTheTerminal(wake.toStdString());
-                        nearMiss = !woke && asrgrammar::callsTheTerminal(text.toStdString());
-                        if (woke)
+                        if (woke) {
                             text = wake;
-                        else if (nearMiss)
-                            std::fprintf(stderr,
-                                         "utterance %u: \"%s\" is not the wake phrase (its grammar hears "
-                                         "\"%s\")\n",
+                        } else if (calls) {
+                            command = false;
+                            std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                          unsigned(current), text.constData(), wake.constData());
+                        }
                     }
-                    if (searches.commands && !woke && (nearMiss || !placed) && voiced > 0) {
+                    if (searches.ok && !command && !woke && !heard.empty()) {
                         // Free speech: the general model reads the same audio again.
-                        if (!nearMiss)
-                            std::fprintf(stderr,
-                                         "utterance %u: not a command (\"%s\" leaves %d of %d voiced "
-                                         "frames), heard as free speech\n",
-                                         unsigned(current), text.constData(), unplaced, voiced);
+                        std::fprintf(stderr, "utterance %u: not a command (\"%s\"), heard as free speech\n",
+                                     unsigned(current), text.constData());
                         text = readAgain(ps, kGeneral, heard);
                     }
                     heard.clear();

@@ -137,3 +137,47 @@ TEST(TranscriptRouter, ThresholdSignalsAndALostEngine) {
     EXPECT_EQ(low.size(), 4);
     EXPECT_EQ(commands.size(), 1);
 }
+
+// A sentence runs a command only when it is a phrase of the table whole (its words in any order):
+// the nearest phrase to ordinary speech is no command, however near. A panel whose bracketed name
+// is one word ("Oil & Energy Desk (sheet)") once took every request holding that word at a full
+// token-set score; a title that starts with a word the synonyms rewrite is looked up as said.
+TEST(TranscriptRouter, RunsOnlyAPhraseItHeardWhole) {
+    QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
+    commands.append({"view.panel.oilSheet", "Macro: Toggle Oil & Energy Desk (sheet)", "Macro", ""});
+    testkit::VoiceCommandScope scope(commands);
+    VoiceEngine engine;
+    engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
+    TranscriptRouter router(&engine);
+
+    const TranscriptRouteResult cheat = router.resolve("show hotkey cheat sheet");
+    EXPECT_TRUE(cheat.matched);
+    EXPECT_EQ(cheat.commandId, "help.hotkeyCheatSheet") << cheat.matchedPhrase.toStdString();
+    EXPECT_EQ(cheat.matchedPhrase, "show hotkey cheat sheet");
+    EXPECT_EQ(router.resolve("open sheet").commandId, "view.panel.oilSheet");
+    EXPECT_EQ(router.resolve("show the sheet").commandId, "view.panel.oilSheet") << "the synonym still serves";
+
+    struct Near {
+        const char* said;
+        const char* nearest; // the command a fuzzy match would have run
+    };
+    const Near sentences[] = {
+        {"close the door please", "view.panel.domV2"},
+        {"open the spread sheet", "view.panel.oilSheet"},
+        {"save the workspace for later", "workspace.save"},
+        {"quit it", "file.quit"},
+        {"file the quit notice", "file.quit"},
+        {"pull up the net liquidity numbers", "view.panel.netLiquidity"},
+        {"focus on the journal board meeting", "view.panel.journal"},
+        {"close NQ watchlist tab", "view.panel.watchlist"},
+    };
+    for (const Near& s : sentences) {
+        const TranscriptRouteResult r = router.resolve(QString::fromUtf8(s.said));
+        EXPECT_FALSE(r.matched) << s.said << " ran " << r.commandId.toStdString() << " by '"
+                                << r.matchedPhrase.toStdString() << "' at " << r.score << " (nearest " << s.nearest
+                                << ")";
+    }
+    // The same words in another order are the phrase.
+    EXPECT_EQ(router.resolve("save workspace").commandId, "workspace.save");
+    EXPECT_EQ(router.resolve("quit file").commandId, "file.quit");
+}

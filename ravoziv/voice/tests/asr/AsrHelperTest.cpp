@@ -2,6 +2,7 @@
 // recording fed as the microphone's float chunks comes back as its words; a folder of another
 // layout gets an error frame that names what it holds.
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -51,6 +52,29 @@ TEST(AsrHelper, DecodesARecordingFedAsMicrophoneChunks) {
     engine.endUtterance();
     ASSERT_TRUE(waitFor([&] { return final.size() == 2; }, 20000));
     EXPECT_EQ(final.at(1).at(0).toString(), "");
+}
+
+// Words no pronouncing dictionary holds (the names of quant and indicator panels) are said by the
+// speech synthesiser in the recogniser's phones: no phrase of the table is left out.
+TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
+    QTemporaryDir dir;
+    QFile words(dir.filePath("asr-hotwords.txt"));
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("open cointegration\nperiodogram\nclassifier\nalerter\nichimoku cloud\ndonchian channel\nderibit\n"
+                "capex\ncusum\nviterbi\nisometric\nperps\n");
+    words.close();
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
+                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
+    ASSERT_TRUE(helper.waitForStarted(20000));
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += helper.readAllStandardError();
+        return said.contains("words of free speech");
+    }, 60000)) << said.toStdString();
+    helper.closeWriteChannel(); // the end of input ends it
+    EXPECT_TRUE(helper.waitForFinished(20000));
+    EXPECT_TRUE(said.contains("12 phrases in the command search, 0 left out")) << said.toStdString();
 }
 
 TEST(AsrHelper, AnotherLayoutGetsAnErrorFrameNamingIt) {

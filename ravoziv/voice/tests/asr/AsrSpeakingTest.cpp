@@ -147,17 +147,38 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
         {"open pound chart", "view.panel.chartCanvas", "open", "6B", "", false},
         {"open bonds chart", "view.panel.chartCanvas", "open", "ZB", "", false},
     };
+    // A command the recogniser cannot tell from free speech is asked again, never run as another:
+    // every one heard runs its own command, and nearly all are heard.
+    int heard = 0, said = 0;
     for (const char* voice : kVoices)
         for (const Case& c : cases) {
             const Heard h = say(c.said, voice);
             const QVariantMap& a = h.route.args;
             const QString where = QStringLiteral("\"%1\" in %2 heard as \"%3\"").arg(c.said, voice, h.text);
-            EXPECT_TRUE(h.route.matched) << where.toStdString();
+            ++said;
+            if (!h.route.matched)
+                continue;
+            ++heard;
             EXPECT_EQ(h.route.commandId, c.command) << where.toStdString();
             EXPECT_EQ(a.value("action").toString(), c.action) << where.toStdString();
             EXPECT_EQ(a.value("symbol").toString(), c.symbol) << where.toStdString();
             EXPECT_EQ(a.value("timeframe").toString(), c.timeframe) << where.toStdString();
             EXPECT_EQ(a.value("detached").toBool(), c.detached) << where.toStdString();
+        }
+    EXPECT_GE(heard * 100, said * 90) << heard << " of " << said << " commands heard";
+}
+
+// Sentences a trader says to the room, not to the terminal: the recogniser hears them as free
+// speech and the router runs none of them ("stop it" is no "file quit").
+TEST_F(AsrSpeaking, OrdinarySentencesRunNoCommand) {
+    const char* const sentences[] = {"stop it", "close the door please", "what is the weather today",
+                                     "that was a great trade", "can you pass me the coffee",
+                                     "let me call you back in five minutes"};
+    for (const char* voice : kVoices)
+        for (const char* s : sentences) {
+            const Heard h = say(s, voice);
+            EXPECT_FALSE(h.route.matched) << "\"" << s << "\" in " << voice << " heard as \"" << h.text.toStdString()
+                                          << "\" ran " << h.route.commandId.toStdString();
         }
 }
 

@@ -1,0 +1,40 @@
+// The recogniser's command search on a pocketsphinx decoder: the hot-word phrases pronounced
+// (dictionary, coined, or said by the speech synthesiser), their words added to the decoder, and
+// a trigram model of them with the general model's most common words as the free-speech branch.
+// An utterance is a command only when the search hears one of the phrases whole; anything else
+// is free speech for the general model. The helper and the decode bench build it the same way.
+#pragma once
+
+#include <pocketsphinx.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "voice/helper/AsrGrammar.h"
+
+namespace quorvane::asrgrammar {
+
+struct CommandSearch {
+    bool ok = false;
+    Grammar grammar;             // the phrases as pronounced, the coined words, the wake branches
+    std::set<std::string> whole; // each kept phrase, its words single-spaced in lower case
+    int freeWords = 0;
+};
+
+// How many of the general model's words make up the free-speech branch.
+inline constexpr int kFreeSpeechWords = 3000;
+
+// Builds the search `name` on the decoder from the phrases and makes it the current search.
+// `hotwordScore` weighs the phrases against free speech (2.0 leaves free speech 10 % of the
+// single-word mass). The model's text goes through a temporary file that is removed after.
+CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>& phrases, const char* name,
+                                double hotwordScore);
+
+// Whether a decoded answer is one of the search's phrases, whole.
+bool heardWhole(const CommandSearch& search, const std::string& hypothesis);
+
+// A word's pronunciation in the decoder's dictionary, empty when it has none.
+std::string dictionaryPhones(ps_decoder_t* ps, const std::string& word);
+
+} // namespace quorvane::asrgrammar
