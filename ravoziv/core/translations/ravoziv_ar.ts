@@ -39520,6 +39520,10 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>متأخر</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>رد غير صالح</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

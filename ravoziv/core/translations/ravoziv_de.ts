@@ -33684,6 +33684,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>OVERDUE</source>
         <translation>ÜBERFÄLLIG</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>fehlerhafte Antwort</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

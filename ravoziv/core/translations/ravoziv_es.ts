@@ -33624,6 +33624,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>OVERDUE</source>
         <translation>ATRASADO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>respuesta no válida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34320,6 +34320,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>OVERDUE</source>
         <translation>EN RETARD</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>réponse invalide</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

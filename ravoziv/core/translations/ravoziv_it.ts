@@ -33784,6 +33784,10 @@ copre società quotate — solo azioni</translation>
         <source>OVERDUE</source>
         <translation>IN RITARDO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>risposta non valida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32974,6 +32974,10 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>更新遅延</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>不正な応答</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

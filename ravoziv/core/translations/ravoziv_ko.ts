@@ -32822,6 +32822,10 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>업데이트 지연</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>잘못된 응답</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

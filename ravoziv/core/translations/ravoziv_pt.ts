@@ -34320,6 +34320,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>OVERDUE</source>
         <translation>ATRASADO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>resposta inválida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32826,6 +32826,10 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>更新延迟</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>无效响应</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
