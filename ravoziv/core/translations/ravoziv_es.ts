@@ -33628,6 +33628,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>bad reply</source>
         <translation>respuesta no válida</translation>
     </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>festivos desconocidos</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>en horario de sesión · festivos desconocidos</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34324,6 +34324,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>bad reply</source>
         <translation>réponse invalide</translation>
     </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>jours fériés inconnus</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>dans les heures de séance · jours fériés inconnus</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33788,6 +33788,14 @@ copre società quotate — solo azioni</translation>
         <source>bad reply</source>
         <translation>risposta non valida</translation>
     </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>festività sconosciute</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>in orario di seduta · festività sconosciute</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32978,6 +32978,14 @@ covers listed companies — equities only</source>
         <source>bad reply</source>
         <translation>不正な応答</translation>
     </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>休場日不明</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>取引時間内 · 休場日不明</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32826,6 +32826,14 @@ covers listed companies — equities only</source>
         <source>bad reply</source>
         <translation>잘못된 응답</translation>
     </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>휴장일 미상</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>거래 시간 중 · 휴장일 미상</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
