@@ -267,4 +267,21 @@ bool isFuturesSymbol(const QString& symbol) {
     return false;
 }
 
+bool looksLikeDatedContract(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    if (s.size() < 3 || s.size() > 7 || isCryptoSymbol(s))
+        return false;
+    for (const QChar ch : s)
+        if (!((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))))
+            return false;
+    const qsizetype tail = contractTailLength(s);
+    const QStringView root = QStringView(s).left(s.size() - tail);
+    if (tail == 0 || root.size() > 4)
+        return false;
+    for (const QChar ch : root)
+        if (ch.isLetter())
+            return true;
+    return false;
+}
+
 } // namespace quorvane

@@ -45,5 +45,9 @@ QString frontQuarterlyContract(const QString& root, const QDate& date);
 // CLG27, clg7) is the front contract of `root` (CL, cl) on `date`, so that the root's prints are
 // its prices that day. False for any other pair.
 bool isFrontContractOf(QStringView contract, QStringView root, const QDate& date);
+// Whether a symbol is written as a dated futures contract, tabled or not: a root of one to four
+// letters and digits (starting with a letter or digit, holding a letter) followed by a month
+// code and one or two year digits (XYZZ5, SR1H26), and no crypto pair. A stock never is.
+bool looksLikeDatedContract(const QString& symbol);
 
 } // namespace quorvane

@@ -84,7 +84,8 @@ TEST(FuturesSymbols, TheFrontQuarterlyContractAndItsRoll) {
 // business day before first notice (the month before's last business day); the Treasuries'
 // quarters the same way; the currencies two business days before the third Wednesday; natural
 // gas three business days before the month; the Bund two days before its 10th; VIX the
-// Wednesday thirty days before the next month's third Friday; hogs the tenth business day.
+// Wednesday thirty days before the next month's third Friday; three-month SOFR into its reference
+// quarter; bitcoin the month's last Friday; hogs the tenth business day.
 TEST(FuturesSymbols, EveryRootRollsByItsOwnCycle) {
     struct Row {
         const char* contract;
@@ -107,7 +108,9 @@ TEST(FuturesSymbols, EveryRootRollsByItsOwnCycle) {
         {"6EH27", "6E", QDate(2027, 3, 16), false},     {"NGG27", "NG", QDate(2027, 1, 27), true},
         {"NGG27", "NG", QDate(2027, 1, 28), false},     {"FGBLH27", "FGBL", QDate(2027, 3, 8), true},
         {"FGBLH27", "FGBL", QDate(2027, 3, 9), false},  {"VXF27", "VX", QDate(2027, 1, 20), true},
-        {"VXF27", "VX", QDate(2027, 1, 21), false},     {"HEG27", "HE", QDate(2027, 2, 12), true},
+        {"VXF27", "VX", QDate(2027, 1, 21), false},     {"SR3H27", "SR3", QDate(2027, 5, 10), true},
+        {"SR3M27", "SR3", QDate(2027, 5, 10), false},   {"MBTF27", "MBT", QDate(2027, 1, 29), true},
+        {"MBTG27", "MBT", QDate(2027, 1, 29), false},   {"HEG27", "HE", QDate(2027, 2, 12), true},
         {"HEG27", "HE", QDate(2027, 2, 15), false},     {"HEJ27", "HE", QDate(2027, 2, 15), true},
         {"XYZG27", "XYZ", QDate(2027, 1, 5), false},    {"CLG27", "GC", QDate(2027, 1, 5), false},
     };
@@ -120,4 +123,19 @@ TEST(FuturesSymbols, EveryRootRollsByItsOwnCycle) {
     // Every tabled root has a front contract on any day.
     for (const char* root : futuresRoots())
         EXPECT_FALSE(frontContract(QString::fromLatin1(root), QDate(2027, 1, 5)).isEmpty()) << root;
+}
+
+// A symbol written as a dated contract is one, tabled or not; stocks, coins and options are not.
+TEST(FuturesSymbols, WhatLooksLikeADatedContract) {
+    struct Row {
+        const char* symbol;
+        bool dated;
+    };
+    const Row rows[] = {
+        {"XYZZ5", true}, {"SR1H26", true}, {" zrh6 ", true}, {"ESZ5", true},  {"ZR", false},
+        {"AAPL", false}, {"TN", false},    {"BTC-PERP", false}, {"ES_CALL_5000", false}, {"Z5", false},
+        {"12H6", false}, {"ABCDEZ5", false}, {"", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(looksLikeDatedContract(QString::fromLatin1(r.symbol)), r.dated) << r.symbol;
 }
