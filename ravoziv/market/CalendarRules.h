@@ -21,8 +21,7 @@ bool isWeekend(std::chrono::sys_days day);
 // Day on Tuesday the 28th; on a Sunday Boxing Day keeps Monday and Christmas takes Tuesday).
 bool isHolidayOrSubstitute(std::chrono::sys_days day, std::initializer_list<std::chrono::sys_days> holidays);
 // The last weekday before `day` that `holiday` does not close.
-std::chrono::sys_days lastWeekdayBefore(std::chrono::sys_days day,
-                                        bool (*holiday)(const std::chrono::year_month_day&));
+std::chrono::sys_days lastWeekdayBefore(std::chrono::sys_days day, bool (*holiday)(const std::chrono::year_month_day&));
 
 // Each market's full-day holidays and its half days (the minutes by which the day's last close
 // comes early, 0 for a full day). A status of Unknown is a day the rules cannot decide.

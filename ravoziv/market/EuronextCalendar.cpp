@@ -26,8 +26,7 @@ HolidayStatus euronextHoliday(const year_month_day& date) {
     const sys_days d{date};
     const bool fixed = (m == January && dd == day{1}) || (m == May && dd == day{1}) ||
                        (m == December && (dd == day{25} || dd == day{26}));
-    return fixed || d == easter - days{2} || d == easter + days{1} ? HolidayStatus::Holiday
-                                                                   : HolidayStatus::NotHoliday;
+    return fixed || d == easter - days{2} || d == easter + days{1} ? HolidayStatus::Holiday : HolidayStatus::NotHoliday;
 }
 
 int euronextEarlyCut(const year_month_day& date) {

@@ -17,7 +17,8 @@ HolidayStatus usHoliday(const year_month_day& date) {
 }
 
 int usEarlyCut(const year_month_day& date) {
-    const int close = usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    const int close =
+        usMarketEarlyCloseMinute(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
     return close >= 0 ? kRegularCloseMinute - close : 0;
 }
 

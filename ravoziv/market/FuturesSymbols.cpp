@@ -41,9 +41,8 @@ constexpr std::array<const char*, 8> kQuarterlyIndexRoots{"ES", "NQ", "RTY", "YM
 bool businessDay(const FuturesContract& c, sys_days d) {
     if (market::calendar::isWeekend(d))
         return false;
-    const market::ExchangeCalendar calendar = std::strcmp(c.exchange, "EUREX") == 0
-                                                  ? market::ExchangeCalendar::Xetra
-                                                  : market::ExchangeCalendar::UsEquity;
+    const market::ExchangeCalendar calendar =
+        std::strcmp(c.exchange, "EUREX") == 0 ? market::ExchangeCalendar::Xetra : market::ExchangeCalendar::UsEquity;
     return market::holidayStatus(calendar, year_month_day{d}) != market::HolidayStatus::Holiday;
 }
 

@@ -15,9 +15,7 @@ using namespace std::chrono;
 constexpr int kFirstYear = 2000;
 
 // A general holiday on a Sunday is kept on the next day.
-bool keptOn(sys_days d, sys_days holiday) {
-    return d == holiday + days{weekday{holiday} == Sunday ? 1 : 0};
-}
+bool keptOn(sys_days d, sys_days holiday) { return d == holiday + days{weekday{holiday} == Sunday ? 1 : 0}; }
 
 bool knownHoliday(const year_month_day& date) {
     const year y = date.year();
@@ -25,8 +23,8 @@ bool knownHoliday(const year_month_day& date) {
     const sys_days easter{easterSunday(int(y))};
     if (d == easter - days{2} || d == easter + days{1})
         return true;
-    for (const sys_days h : {sys_days{y / January / 1}, sys_days{y / May / 1}, sys_days{y / July / 1},
-                             sys_days{y / October / 1}})
+    for (const sys_days h :
+         {sys_days{y / January / 1}, sys_days{y / May / 1}, sys_days{y / July / 1}, sys_days{y / October / 1}})
         if (keptOn(d, h))
             return true;
     // Christmas Day and the first weekday after it (Saturday is a weekday in Hong Kong): on a

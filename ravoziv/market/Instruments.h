@@ -34,9 +34,9 @@ enum class RollAnchor : unsigned char {
 // notice for what is delivered, the last trading day for what is settled in cash.
 struct ContractRoll {
     RollAnchor anchor;
-    signed char monthOffset;   // the anchor's month, from the contract month (-1: the month before)
-    unsigned char daysBefore;  // how many days before the anchor
-    bool businessDays;         // those days are business days of the root's exchange, else calendar days
+    signed char monthOffset;  // the anchor's month, from the contract month (-1: the month before)
+    unsigned char daysBefore; // how many days before the anchor
+    bool businessDays;        // those days are business days of the root's exchange, else calendar days
 };
 
 struct FuturesContract {

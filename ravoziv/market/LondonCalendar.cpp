@@ -18,14 +18,14 @@ constexpr int kFirstYear = 2003;
 
 // Closures proclaimed for a single year, and the bank holidays they moved.
 constexpr year_month_day kProclaimed[] = {
-    2011y / April / 29,  // the royal wedding
-    2012y / June / 4,    // the spring bank holiday, moved for the diamond jubilee
-    2012y / June / 5,    // the diamond jubilee
-    2020y / May / 8,     // the early May bank holiday, moved to VE day
-    2022y / June / 2,    // the spring bank holiday, moved for the platinum jubilee
-    2022y / June / 3,    // the platinum jubilee
+    2011y / April / 29,     // the royal wedding
+    2012y / June / 4,       // the spring bank holiday, moved for the diamond jubilee
+    2012y / June / 5,       // the diamond jubilee
+    2020y / May / 8,        // the early May bank holiday, moved to VE day
+    2022y / June / 2,       // the spring bank holiday, moved for the platinum jubilee
+    2022y / June / 3,       // the platinum jubilee
     2022y / September / 19, // the state funeral of Queen Elizabeth II
-    2023y / May / 8,     // the coronation of King Charles III
+    2023y / May / 8,        // the coronation of King Charles III
 };
 constexpr year_month_day kMoved[] = {2012y / May / 28, 2020y / May / 4, 2022y / May / 30};
 

@@ -24,7 +24,6 @@ unsigned equinoxDay(int y, double base) {
     return unsigned(std::floor(base + 0.242194 * n - std::floor(n / 4.0)));
 }
 
-
 bool nationalHoliday(const year_month_day& date) {
     const int yn = int(date.year());
     const year y = date.year();

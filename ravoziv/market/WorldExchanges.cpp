@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-
 namespace quorvane::market {
 
 namespace {
@@ -186,8 +185,8 @@ SessionStatus exchangeStatus(const ExchangeDef& def, const QTimeZone& zone, cons
     bool daysKnown = true;
     for (int k = 0; k <= 8 && best == LLONG_MAX; ++k) {
         const QDate date = today.addDays(k);
-        daysKnown = daysKnown && (!listedWeekday(def, date) ||
-                                  holidayStatus(def.calendar, civil(date)) != HolidayStatus::Unknown);
+        daysKnown = daysKnown &&
+                    (!listedWeekday(def, date) || holidayStatus(def.calendar, civil(date)) != HolidayStatus::Unknown);
         const DaySessions day = sessionsOn(def, date);
         for (const int target : {status.open ? day.close : day.open, status.open ? day.close2 : day.open2}) {
             if (target < 0)

@@ -81,8 +81,7 @@ TEST_F(AnalyticsFeedStandin, TypedAndNamedSymbolsAreFetchedAndTheWindowsComputeO
     emit parity->symbolsEdit()->editingFinished();
     for (const char* leg : {"KO", "PEP", "XOM"})
         EXPECT_TRUE(feed()->universe().contains(QLatin1String(leg))) << leg << " asked of the feed once typed";
-    ASSERT_TRUE(WsGateway::waitFor(
-        [&] { return rowSymbols(*parity).size() == 3; }, 120000))
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rowSymbols(*parity).size() == 3; }, 120000))
         << rowSymbols(*parity).join(QLatin1Char(',')).toStdString() << " " << parity->statusText().toStdString();
     for (const RiskParityWindow::Row& r : parity->rows())
         EXPECT_GT(r.weight, 0) << r.symbol.toStdString();

@@ -205,7 +205,9 @@ TEST_F(JournalWiringTest, DatedContractsOfEveryRootAreMarkedLiveByTheirRootsPrin
         f.importKey = f.symbol;
         fills << f;
     }
-    ASSERT_TRUE(TradeStore::instance().importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("motivewave")).ok);
+    ASSERT_TRUE(TradeStore::instance()
+                    .importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("motivewave"))
+                    .ok);
 
     ads::CDockWidget* dock = window.openPanel(QStringLiteral("journal"));
     auto* journal = dock ? dock->findChild<JournalWindow*>() : nullptr;
@@ -236,9 +238,10 @@ TEST_F(JournalWiringTest, DatedContractsOfEveryRootAreMarkedLiveByTheirRootsPrin
         },
         10000));
     for (const auto& t : trips)
-        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:%1","data":{"symbol":"%1","price":%2,"size":1,"side":"buy"}})")
-                              .arg(QLatin1String(t.root))
-                              .arg(t.print, 0, 'f', 2));
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:%1","data":{"symbol":"%1","price":%2,"size":1,"side":"buy"}})")
+                .arg(QLatin1String(t.root))
+                .arg(t.print, 0, 'f', 2));
     ASSERT_TRUE(testkit::WsGateway::waitFor(
         [&] {
             for (const auto& t : trips)

@@ -81,7 +81,8 @@ TEST(ExchangeCalendars, WholeYearsAsTheExchangesPublishThem) {
         // Australia Day on a Sunday kept on the Monday, Anzac Day never; the day of mourning.
         {C::Sydney, 2022, "01-03 01-26 04-15 04-18 04-25 06-13 09-22 12-23-110 12-26 12-27 12-30-110"},
         {C::Sydney, 2025, "01-01 01-27 04-18 04-21 04-25 06-09 12-24-110 12-25 12-26 12-31-110"},
-        {C::UsEquity, 2025, "01-01 01-20 02-17 04-18 05-26 06-19 07-03-180 07-04 09-01 11-27 11-28-180 12-24-180 12-25"},
+        {C::UsEquity, 2025,
+         "01-01 01-20 02-17 04-18 05-26 06-19 07-03-180 07-04 09-01 11-27 11-28-180 12-24-180 12-25"},
     };
     for (const auto& y : years)
         EXPECT_EQ(weekdayHolidays(y.calendar, y.year).toStdString(), std::string(y.days))

@@ -484,8 +484,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
                                                              (st.changeKnown ? QString() : QStringLiteral("?"))
                                                        : QString());
             offer(e.lon, e.lat, st.openForCertain() ? 0xFFFF6B35 : 0xFF707780,
-                  QStringLiteral("%1 \u00B7 %2").arg(tr_(e.city), QLatin1String(e.name)), sub, QString(),
-                  QString());
+                  QStringLiteral("%1 \u00B7 %2").arg(tr_(e.city), QLatin1String(e.name)), sub, QString(), QString());
         }
     }
     for (const GLayer& layer : m_layers) {

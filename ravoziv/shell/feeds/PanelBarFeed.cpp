@@ -14,8 +14,7 @@
 
 namespace quorvane {
 
-std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols,
-                                    RunAgain runAgain) {
+std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain) {
     WindowFeeds* feeds = WindowFeeds::of(&window);
     BarFeed* feed = feeds ? feeds->barFeed() : nullptr;
     if (!feed || !panel || !symbols)

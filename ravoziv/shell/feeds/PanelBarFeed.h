@@ -24,7 +24,6 @@ using RunAgain = std::function<void()>;
 // Without a bar feed in the window (a bare core) nothing is asked and nothing is wired. Returns
 // the ask (empty without a feed), for a panel whose symbols change by other roads than its
 // fields (the open book's underlyings).
-std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols,
-                                    RunAgain runAgain);
+std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain);
 
 } // namespace quorvane

@@ -333,8 +333,8 @@ TEST(ContractSpecs, AnUnknownRootIsShownUnknownAndTheNewRootsAreTabled) {
             EXPECT_TRUE(runs.contains(QLatin1String(c.exchange))) << all.toStdString();
             continue;
         }
-        EXPECT_GE(runs.count(QStringLiteral("unknown")), 4) << "tick value, tick size, point value, exchange: "
-                                                             << all.toStdString();
+        EXPECT_GE(runs.count(QStringLiteral("unknown")), 4)
+            << "tick value, tick size, point value, exchange: " << all.toStdString();
         EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01")))
             << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("$1.00"))) << all.toStdString();

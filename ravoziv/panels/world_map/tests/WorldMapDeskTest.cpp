@@ -284,11 +284,15 @@ TEST(WorldMapDesk, SessionsOnChristmasDayAndEasterMonday) {
     } moments[] = {
         // Thursday 25 December 2025, 10:00 in London: Europe's calendars keep it closed, Zurich
         // has none; nothing on the map trades for certain.
-        {"christmas", 1766656800000, 0,
+        {"christmas",
+         1766656800000,
+         0,
          {{london, kShort}, {frankfurt, kShort}, {paris, kShort}, {zurich, kTextDimmed}}},
         // Monday 6 April 2026, 10:00 in New York: London and Sydney keep Easter Monday, New York,
         // Chicago, Toronto and Calgary trade, Sao Paulo's holidays are not known.
-        {"easter-monday", 1775484000000, 4,
+        {"easter-monday",
+         1775484000000,
+         4,
          {{london, kShort}, {sydney, kShort}, {newYork, kLedLive}, {toronto, kLedLive}, {saoPaulo, kTextDimmed}}},
     };
     for (const auto& m : moments) {
@@ -301,8 +305,8 @@ TEST(WorldMapDesk, SessionsOnChristmasDayAndEasterMonday) {
         EXPECT_EQ(map.sessionsOpen(), m.open);
         for (const auto& [exchange, colour] : m.dots) {
             const QColor dot = dotOf(image, exchange.lon, exchange.lat);
-            EXPECT_TRUE(near(dot, colour)) << exchange.city << ": " << dot.name().toStdString() << " for "
-                                           << colour.name().toStdString();
+            EXPECT_TRUE(near(dot, colour))
+                << exchange.city << ": " << dot.name().toStdString() << " for " << colour.name().toStdString();
         }
     }
 }
