@@ -113,6 +113,16 @@ void RiskParityWindow::onInputsChanged() {
     markContentDirty();
 }
 
+QStringList RiskParityWindow::basket() const {
+    QStringList symbols;
+    for (const QString& piece : m_symbols->text().split(QLatin1Char(','))) {
+        const QString s = piece.trimmed().toUpper();
+        if (!s.isEmpty())
+            symbols.append(s);
+    }
+    return symbols;
+}
+
 double RiskParityWindow::diversification() const { return m_basketSigma > 1e-9 ? m_avgLegSigma / m_basketSigma : 0.0; }
 
 void RiskParityWindow::clearLabels() {
@@ -130,12 +140,7 @@ void RiskParityWindow::recompute() {
         clearLabels();
         return;
     }
-    QStringList symbols;
-    for (const QString& piece : m_symbols->text().split(QLatin1Char(','))) {
-        const QString s = piece.trimmed().toUpper();
-        if (!s.isEmpty())
-            symbols.append(s);
-    }
+    const QStringList symbols = basket();
     int unavailable = 0;
     int64_t oldest = std::numeric_limits<int64_t>::max();
     for (const QString& symbol : symbols) {

@@ -1,6 +1,7 @@
 // The replay chart: the film window's one bar request, the reveal that hands the chart only
-// the minutes the replay clock has finished (and a flat forming bar), and the two lanes of
-// marks, the trader's own journaled fills (MY TAPE) and recorded actions (MY MOVES).
+// the minutes the replay clock has finished (and a flat forming bar that the minute's prints
+// grow), and the two lanes of marks, the trader's own journaled fills (MY TAPE) and recorded
+// actions (MY MOVES).
 #include "film/GameFilmWindow.h"
 
 #include <QDateTime>
@@ -87,20 +88,27 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
             at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
         else if (m_feed->cursorUs() >= 1000)
             at = m_feed->cursorUs() / 1000;
-        revealChartThrough(at);
+        // Bars that land after the tape began playing take the minute's prints up to the clock,
+        // as a seek to where it stands would.
+        if (!m_barReplayActive && !m_feed->ticks().isEmpty())
+            rewindToTape(at);
+        else
+            revealChartThrough(at);
         armBarReplay();
     });
 }
 
 // The chart never shows hindsight: the bars of the minutes the clock has finished, and for the
-// minute it stands in a flat bar at the last replayed price. It is fed once per minute.
-void GameFilmWindow::revealChartThrough(int64_t ms, const TapeMinute* minute) {
+// minute it stands in a flat bar, which the minute's prints then grow on the chart. It is fed
+// once per minute, and once more at the first print of a minute first shown before any print.
+void GameFilmWindow::revealChartThrough(int64_t ms, double flatAt, bool opensAtPrint) {
     if (ms <= 0 || m_filmBars.isEmpty())
         return;
     const int64_t minuteStart = (ms / 60000) * 60;
     if (minuteStart == m_revealedMinute)
         return;
     m_revealedMinute = minuteStart;
+    m_formingOpensAtPrint = opensAtPrint;
     QJsonArray bars;
     double lastClose = 0;
     for (const QJsonObject& bar : std::as_const(m_filmBars)) {
@@ -109,21 +117,15 @@ void GameFilmWindow::revealChartThrough(int64_t ms, const TapeMinute* minute) {
         bars.append(bar);
         lastClose = bar.value(QStringLiteral("close")).toDouble();
     }
-    TapeMinute forming;
-    if (minute && minute->close > 0) {
-        forming = *minute;
-    } else {
-        const double flat = m_lastPrice > 0 ? m_lastPrice : lastClose;
-        forming = {flat, flat, flat, flat, 0};
-    }
+    const double flat = flatAt > 0 ? flatAt : (m_lastPrice > 0 ? m_lastPrice : lastClose);
     // On the bar clock the clock stands on bar ends: what was handed over is complete.
-    if (forming.close > 0 && !m_barReplayActive)
+    if (flat > 0 && !m_barReplayActive)
         bars.append(QJsonObject{{QStringLiteral("time"), double(minuteStart)},
-                                {QStringLiteral("open"), forming.open},
-                                {QStringLiteral("high"), forming.high},
-                                {QStringLiteral("low"), forming.low},
-                                {QStringLiteral("close"), forming.close},
-                                {QStringLiteral("volume"), forming.volume}});
+                                {QStringLiteral("open"), flat},
+                                {QStringLiteral("high"), flat},
+                                {QStringLiteral("low"), flat},
+                                {QStringLiteral("close"), flat},
+                                {QStringLiteral("volume"), 0}});
     if (bars.isEmpty())
         return;
     const QString key = chartKeySymbol();

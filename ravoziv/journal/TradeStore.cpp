@@ -849,8 +849,9 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
     if (s.isEmpty())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    // A dated index contract (an import leaves ESH26 open) is priced by its root's prints
-    // ("ES") while it is the front contract; the exchange's date is asked once, and only then.
+    // A dated contract (an import leaves ESH26 or CLG27 open) is priced by its root's prints
+    // ("ES", "CL") while it is the front contract of the root's own listing cycle; the exchange's
+    // date is asked once, and only then.
     QDate exchangeDay;
     for (auto it = open_.begin(); it != open_.end(); ++it) {
         OpenTrade& o = it.value();
@@ -862,7 +863,7 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
                 const qint64 pinned = fixedNowMsRef();
                 exchangeDay = newYorkDate(pinned != 0 ? pinned : now);
             }
-            if (!isFrontQuarterlyContractOf(t.symbol, s, exchangeDay))
+            if (!isFrontContractOf(t.symbol, s, exchangeDay))
                 continue;
         }
         if (account.isEmpty()) {

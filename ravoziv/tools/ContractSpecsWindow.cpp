@@ -17,7 +17,9 @@ ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { 
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
     const FuturesContract* contract = futuresContractFor(symbol);
-    s.futures = contract || isFuturesContractSymbol(symbol);
+    // A dated contract of a root the table does not hold is still a future: unknown, never
+    // priced as a share.
+    s.futures = contract || isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol);
     s.notTabled = s.futures && !contract;
     s.kind = s.futures ? QStringLiteral("Futures")
                        : (isCryptoSymbol(symbol) ? QStringLiteral("Crypto") : QStringLiteral("Equity"));

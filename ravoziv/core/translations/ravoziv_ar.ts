@@ -39520,6 +39520,18 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>متأخر</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>رد غير صالح</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>العطلات غير معروفة</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>ضمن ساعات التداول · العطلات غير معروفة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33684,6 +33684,18 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>OVERDUE</source>
         <translation>ÜBERFÄLLIG</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>fehlerhafte Antwort</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>Feiertage unbekannt</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>in den Handelszeiten · Feiertage unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33624,6 +33624,18 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>OVERDUE</source>
         <translation>ATRASADO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>respuesta no válida</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>festivos desconocidos</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>en horario de sesión · festivos desconocidos</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34320,6 +34320,18 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>OVERDUE</source>
         <translation>EN RETARD</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>réponse invalide</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>jours fériés inconnus</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>dans les heures de séance · jours fériés inconnus</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

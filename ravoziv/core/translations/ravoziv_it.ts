@@ -33784,6 +33784,18 @@ copre società quotate — solo azioni</translation>
         <source>OVERDUE</source>
         <translation>IN RITARDO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>risposta non valida</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>festività sconosciute</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>in orario di seduta · festività sconosciute</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

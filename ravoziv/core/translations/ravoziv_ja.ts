@@ -32974,6 +32974,18 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>更新遅延</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>不正な応答</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>休場日不明</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>取引時間内 · 休場日不明</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

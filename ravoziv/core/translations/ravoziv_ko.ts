@@ -32822,6 +32822,18 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>업데이트 지연</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>잘못된 응답</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>휴장일 미상</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>거래 시간 중 · 휴장일 미상</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

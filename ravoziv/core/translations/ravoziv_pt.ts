@@ -34320,6 +34320,18 @@ cobre empresas listadas — apenas ações</translation>
         <source>OVERDUE</source>
         <translation>ATRASADO</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>resposta inválida</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>feriados desconhecidos</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>no horário do pregão · feriados desconhecidos</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32826,6 +32826,18 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>更新延迟</translation>
     </message>
+    <message>
+        <source>bad reply</source>
+        <translation>无效响应</translation>
+    </message>
+    <message>
+        <source>holidays unknown</source>
+        <translation>休市日未知</translation>
+    </message>
+    <message>
+        <source>in session hours · holidays unknown</source>
+        <translation>交易时段内 · 休市日未知</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

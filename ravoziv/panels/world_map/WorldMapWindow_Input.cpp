@@ -476,12 +476,15 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
             QString sub;
             if (!st.known)
                 sub = tr_("closed");
+            else if (st.inHoursHolidaysUnknown())
+                sub = tr_("in session hours \u00B7 holidays unknown");
             else
                 sub = (st.open ? tr_("OPEN \u00B7 closes %1") : tr_("closed \u00B7 opens %1"))
-                          .arg(st.minutesToChange >= 0 ? countdownText(st.minutesToChange) : QString());
-            offer(e.lon, e.lat, st.open ? 0xFFFF6B35 : 0xFF707780,
-                  QStringLiteral("%1 \u00B7 %2").arg(tr_(e.city), QLatin1String(e.name)), sub, QString(),
-                  QString());
+                          .arg(st.minutesToChange >= 0 ? countdownText(st.minutesToChange) +
+                                                             (st.changeKnown ? QString() : QStringLiteral("?"))
+                                                       : QString());
+            offer(e.lon, e.lat, st.openForCertain() ? 0xFFFF6B35 : 0xFF707780,
+                  QStringLiteral("%1 \u00B7 %2").arg(tr_(e.city), QLatin1String(e.name)), sub, QString(), QString());
         }
     }
     for (const GLayer& layer : m_layers) {

@@ -300,6 +300,47 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
 }
 
+// The roots a trader meets beyond the index and energy majors have their card; a dated contract
+// of a root the table does not hold (rough rice, one-month SOFR) reads as a future whose figures
+// are unknown, painted as such, never as a share at a cent a tick and a dollar a point.
+TEST(ContractSpecs, AnUnknownRootIsShownUnknownAndTheNewRootsAreTabled) {
+    const struct {
+        const char* symbol;
+        const char* tickValue; // null: unknown
+        const char* tick;
+        const char* exchange;
+    } cards[] = {
+        {"TNH7", "15.625", "0.015625", "CBOT"}, {"SR3M6", "12.50", "0.005", "CME"},
+        {"ZQF7", "20.835", "0.005", "CBOT"},    {"M6EZ6", "1.25", "0.0001", "CME"},
+        {"MBTF7", "0.50", "5", "CME"},          {"BZ", "10.00", "0.01", "NYMEX"},
+        {"KEN6", "12.50", "0.25", "CBOT"},      {"ZRH6", nullptr, nullptr, nullptr},
+        {"SR1H26", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.symbol);
+        ContractSpecsWindow w;
+        w.resize(360, 300);
+        w.setSymbol(QString::fromLatin1(c.symbol));
+        QStringList runs;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
+            runs << run.text;
+        const QString all = runs.join(QLatin1Char('|'));
+        EXPECT_TRUE(all.contains(QStringLiteral("Futures"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Equity"))) << all.toStdString();
+        if (c.tickValue) {
+            EXPECT_TRUE(all.contains(QStringLiteral("$") + QLatin1String(c.tickValue))) << all.toStdString();
+            EXPECT_TRUE(runs.contains(QLatin1String(c.tick))) << all.toStdString();
+            EXPECT_TRUE(runs.contains(QLatin1String(c.exchange))) << all.toStdString();
+            continue;
+        }
+        EXPECT_GE(runs.count(QStringLiteral("unknown")), 4)
+            << "tick value, tick size, point value, exchange: " << all.toStdString();
+        EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01")))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("$1.00"))) << all.toStdString();
+    }
+}
+
 TEST(Codex, ScoresAndSections) {
     EXPECT_EQ(CodexWindow::kShowThreshold, 58);
     struct Case {
