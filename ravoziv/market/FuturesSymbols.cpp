@@ -258,9 +258,12 @@ bool isFuturesSymbol(const QString& symbol) {
         if (s == QLatin1String(root))
             return true;
     }
+    // A root alone, or a root and a contract's month letter and year: "KE" and "KEH7" are
+    // futures, the shares KEY and TNA are not.
+    const qsizetype tail = contractTailLength(s);
     for (const char* root : roots().listed) {
         const QLatin1String r(root);
-        if (s.startsWith(r) && s.size() - r.size() <= 3)
+        if (s == r || (tail > 0 && s.size() - tail == r.size() && s.startsWith(r)))
             return true;
     }
     return false;

@@ -8,7 +8,7 @@ using namespace quorvane;
 TEST(FuturesSymbols, RootsAndContracts) {
     for (const char* s : {"ES", "NQ", "CL", "FDAX", " es ", "ESZ5", "MESH25", "6EM24", "SILH6"})
         EXPECT_TRUE(isFuturesSymbol(s)) << s;
-    for (const char* s : {"XLK", "AAPL", "", "BTCUSD", "FDAXZ5", "SPY"})
+    for (const char* s : {"XLK", "AAPL", "", "BTCUSD", "FDAXZ5", "SPY", "KEY", "TNA", "ESPR", "CLSK"})
         EXPECT_FALSE(isFuturesSymbol(s)) << s;
 }
 
