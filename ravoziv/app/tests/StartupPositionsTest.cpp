@@ -47,7 +47,6 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
     for (int stage = 0; stage < int(RestoreStep::Count); ++stage)
         core.tables().restore.clear(static_cast<RestoreStep>(stage));
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
 
