@@ -26,6 +26,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "core/Logging.h"
 #include "market/CryptoSymbols.h"
@@ -523,9 +524,9 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         int guard = 0;
         for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             if (pct)
-                std::snprintf(buf, sizeof buf, "%+.2f%%", v);
+                numtext::format(buf, sizeof buf, "%+.2f%%", v);
             else
-                std::snprintf(buf, sizeof buf, "%.1f", v);
+                numtext::format(buf, sizeof buf, "%.1f", v);
             put(pct ? base * (v / 100 + 1) : base * v / 100);
         }
         return;
@@ -535,7 +536,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     if (step > 0) {
         int guard = 0;
         for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-            std::snprintf(buf, sizeof buf, "%.*f", d, v);
+            numtext::format(buf, sizeof buf, "%.*f", d, v);
             put(v);
         }
     }
@@ -617,7 +618,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
             SkPaint pill(pills[i].color);
             pill.setAntiAlias(true);
             canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-            std::snprintf(buf, sizeof buf, "%.*f", d, pills[i].price);
+            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
             const ChartShapedText::ShapedText& text = m_chart.m_text.shaped(font, 0, buf);
             if (text.blob)
                 canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);

@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
@@ -176,9 +177,9 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
     const double bidPct = bid + ask != 0 ? double(bid) * 100.0 / double(bid + ask) : 50.0;
     const double askPct = 100.0 - bidPct;
     const QByteArray bidBytes =
-        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(QString::number(bidPct, 'f', 0)).toUtf8();
+        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(numtext::number(bidPct, 'f', 0)).toUtf8();
     const QByteArray askBytes =
-        tr_("%1% \u00b7 ASK %2").arg(QString::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
+        tr_("%1% \u00b7 ASK %2").arg(numtext::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
     const char* bidText = bidBytes.constData();
     const char* askText = askBytes.constData();
     const float wb = measureAscii(font, bidText, std::strlen(bidText));

@@ -170,7 +170,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
     const auto fmt = [&o](double x) {
         if (!numtext::finite(x))
             return numtext::missing();
-        return o.format ? o.format(x) : QString::number(x, 'f', 2);
+        return o.format ? o.format(x) : numtext::number(x, 'f', 2);
     };
     const bool hasSeries = !o.series.isEmpty();
     const double W = rect.width();

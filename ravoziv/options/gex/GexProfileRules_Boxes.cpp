@@ -5,6 +5,7 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
@@ -85,8 +86,8 @@ bool regularSessionBand(const QList<QPointF>& path, double* first, double* last)
 
 QString projectionCaption(const GexProjection& p, double spotPrice, int decimals) {
     const QString rate = p.ratesStated ? QStringLiteral("r %1% \u00b7 q %2%")
-                                             .arg(QString::number(p.riskFree * 100, 'f', 2),
-                                                  QString::number(p.dividendYield * 100, 'f', 2))
+                                             .arg(numtext::number(p.riskFree * 100, 'f', 2),
+                                                  numtext::number(p.dividendYield * 100, 'f', 2))
                                        : tr_("r/q not stated");
     const QString iv = p.ivSource == QLatin1String("chain_iv_held_constant") ? tr_("IV held constant")
                                                                              : tr_("IV basis: %1").arg(p.ivSource);
@@ -242,7 +243,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     rows.append(
         {tr_("\u03b3 level history"),
          h.lookbackDays >= 1
-             ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(QString::asprintf("%.0f", h.bandPct))
+             ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(numtext::asprintf("%.0f", h.bandPct))
              : QString::fromUtf8("\u2014"),
          neutral});
     if (h.computedMs >= 1)
@@ -256,7 +257,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
             rows.append({label,
                          tr_("med %1%2 \u00b7 up %3%")
                              .arg(sign(z.medianMove), price(std::fabs(z.medianMove)),
-                                  QString::asprintf("%.0f", z.upShare * 100)),
+                                  numtext::asprintf("%.0f", z.upShare * 100)),
                          z.medianMove >= 0 ? positive : negative});
             rows.append({trCountArg("\u00b7 %1 visit", "\u00b7 %1 visits", z.episodes),
                          QStringLiteral("q25 %1%2 \u00b7 q75 %3%4")
@@ -283,7 +284,7 @@ QList<StatRow> measuredRows(const RvThrottle& v, int readings, int64_t sinceMs, 
         rows.append({QString::fromUtf8("\u03b3 / RV"), signedCompact(v.ratio), v.ratio >= 0 ? positive : negative});
         rows.append({tr_("net \u03b3 \u03a3"), signedCompact(v.bookGamma), v.bookGamma >= 0 ? positive : negative});
         rows.append(
-            {tr_("RV ann."), QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
+            {tr_("RV ann."), QStringLiteral("%1%").arg(numtext::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
     } else {
         rows.append({QString::fromUtf8("\u03b3 / RV"), tr_("withheld"), fgDimmed});
         rows.append({tr_("reason"), v.note.isEmpty() ? tr_("no local tape samples yet") : v.note, fgDimmed});

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
@@ -122,7 +123,7 @@ void GexProfileWindow::paintProjection(QPainter& p) {
                        tr_("%1 live").arg(pr.liveContracts[h]));
         if (pr.expiredOiShare[h] > 0.005)
             p.drawText(QRectF(cx - colW / 2, L.top + 13, colW, 11), Qt::AlignHCenter | Qt::AlignTop,
-                       tr_("%1% of OI settled").arg(QString::number(pr.expiredOiShare[h] * 100, 'f', 0)));
+                       tr_("%1% of OI settled").arg(numtext::number(pr.expiredOiShare[h] * 100, 'f', 0)));
     }
 }
 

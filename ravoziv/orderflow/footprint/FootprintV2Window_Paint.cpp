@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "market/Instruments.h"
@@ -174,7 +175,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     hdr::HeaderItem items[5];
     int count = 0;
     if (!f.visible.empty()) {
-        lastText = tr_("LAST %1").arg(QString::number(f.visible.back().close, 'f', f.p)).toUtf8();
+        lastText = tr_("LAST %1").arg(numtext::number(f.visible.back().close, 'f', f.p)).toUtf8();
         items[count++] = hdr::HeaderItem{1, hdr::Chip, lastText.constData(), hdr::kValue, 0};
     }
     items[count++] =

@@ -3,6 +3,7 @@
 #include "orderflow/tpo/TpoV2Window.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/TpoV2Workspace.h"
 #include "market/Instruments.h"
 #include "orderflow/flowkit/OrderflowPill.h"
@@ -48,7 +49,7 @@ char tpoInputLetter(int period) {
 }
 
 QString tpoPriceText(double price, const QString& symbol) {
-    return QString::number(price, 'f', orderflowPriceDecimals(tickSizeForSymbol(symbol)));
+    return numtext::number(price, 'f', orderflowPriceDecimals(tickSizeForSymbol(symbol)));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ QString corrSigned(const char* format, double v) {
     return s;
 }
 
-QString corrPrice(double v) { return QString::number(v, 'f', v >= 10 ? 2 : 4); }
+QString corrPrice(double v) { return numtext::number(v, 'f', v >= 10 ? 2 : 4); }
 
 QFont corrFont(const QFont& base, int weight, double points) {
     QFont f = base;
@@ -157,7 +157,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     }
     if (row.volume > 0 && row.avgVolume > 0) {
         const double v = row.volume / row.avgVolume;
-        right(x, x + 40, QString::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+        right(x, x + 40, numtext::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
     } else {
         right(x, x + 40, dash, kTextDimmed);
     }
@@ -259,7 +259,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                 {tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
         if (a.low > 0 && a.low < a.high) {
             QString v =
-                QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
+                QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
             if (a.last > 0)
                 v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
             stats.append({tr_("range"), v, kTextPrimary});
@@ -269,7 +269,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             double ratio = 0;
             if (a.avgVolume > 0) {
                 ratio = a.volume / a.avgVolume;
-                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(QString::number(ratio, 'f', 1));
+                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(numtext::number(ratio, 'f', 1));
             }
             // The day's volume, not volatility: the short word has its own sense.
             stats.append({trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v,
@@ -310,7 +310,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         QList<Item> items;
         if (m_dxyRow.last > 0 && m_dxyRow.hasChange)
             items.append({QStringLiteral("USD"),
-                          QStringLiteral("%1 %2").arg(QString::number(m_dxyRow.last, 'f', 2),
+                          QStringLiteral("%1 %2").arg(numtext::number(m_dxyRow.last, 'f', 2),
                                                       corrSigned("%+.2f%%", m_dxyRow.changePct)),
                           m_dxyRow.changePct >= 0 ? kLong : kShort});
         if (up + down > 0)

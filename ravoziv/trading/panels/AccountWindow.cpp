@@ -12,6 +12,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/style.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AccountV2Workspace.h"
@@ -164,7 +165,7 @@ void AccountWindow::setPnlDollarsText(QLabel* label, double x) {
 
 void AccountWindow::setPnlPctText(QLabel* label, double x) {
     const double p = x * 100.0;
-    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), QString::number(p, 'f', 3)));
+    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), numtext::number(p, 'f', 3)));
     accountRecolour(label, x);
 }
 
