@@ -33,6 +33,14 @@ QString fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
+QString fixed(const QLocale& locale, double value, int decimals) {
+    if (!std::isfinite(value))
+        return missing();
+    if (!fitsFixed(value))
+        return compact(value);
+    return locale.toString(value, 'f', decimals);
+}
+
 QString number(double value, char format, int precision) {
     if (format == 'f' || format == 'F')
         return fixed(value, precision);

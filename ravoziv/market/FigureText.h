@@ -5,6 +5,7 @@
 // core/numtext.h.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <cmath>
@@ -33,6 +34,8 @@ QString compact(double value, bool plus = false);
 // The value in fixed point with `decimals` decimals (QString::number with 'f'), compact() from
 // kLargestFixed on, missing() when it is no number.
 QString fixed(double value, int decimals);
+// The same in a locale's digits and grouping (QLocale::toString with 'f'): "1,234.50".
+QString fixed(const QLocale& locale, double value, int decimals);
 
 // Whether a value can be written as a figure: a floating value when it is finite; integers,
 // characters and texts always.

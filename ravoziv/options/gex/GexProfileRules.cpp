@@ -230,7 +230,7 @@ double levelPrice(const QList<RavozivGexLevel>& levels, int kind) {
 
 QString priceText(const QString& symbol, double price) {
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return us.toString(price, 'f', symbol == QLatin1String("ES") ? 2 : 0);
+    return numtext::fixed(us, price, symbol == QLatin1String("ES") ? 2 : 0);
 }
 
 QString posScaleToken(const GexPositioning& p, bool longForm) {

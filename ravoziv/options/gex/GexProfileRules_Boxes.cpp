@@ -104,8 +104,8 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
     const QString sep = QStringLiteral(" \u00b7 ");
     if (spotPrice > 0 && !p.spotAxis.isEmpty() && (spotPrice < p.spotAxis.first() || spotPrice > p.spotAxis.last()))
         caption += sep + tr_("price %1 is off this grid (centred %2)")
-                             .arg(gexBoxesLocale().toString(spotPrice, 'f', decimals),
-                                  gexBoxesLocale().toString(p.spotRef, 'f', decimals));
+                             .arg(numtext::fixed(gexBoxesLocale(), spotPrice, decimals),
+                                  numtext::fixed(gexBoxesLocale(), p.spotRef, decimals));
     if (p.stale)
         caption += sep + tr_("rate assumptions unreviewed");
     caption +=
@@ -191,7 +191,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     const bool delta = in.view == 4;
     const QString M = delta ? QString::fromUtf8("\u0394") : QString::fromUtf8("\u03b3");
     const int decimals = priceDecimalsFor(in.symbol);
-    const auto price = [&](double p) { return gexBoxesLocale().toString(p, 'f', decimals); };
+    const auto price = [&](double p) { return numtext::fixed(gexBoxesLocale(), p, decimals); };
     double sumNet = 0, sumVol = 0, best = 0, worst = 0, upStrike = 0, downStrike = 0;
     for (const GexStrike& s : in.sortedStrikes) {
         const double net = delta ? s.netDex : s.netGex;

@@ -317,7 +317,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             const double price = gexprofile::levelPrice(m_levels, r.kind);
             if (!usable(price))
                 continue;
-            const QString text = r.label.arg(us.toString(price, 'f', decimals));
+            const QString text = r.label.arg(numtext::fixed(us, price, decimals));
             labels.append({yOf(price), text, r.narrow, fm.horizontalAdvance(text), r.kind, r.kind <= 1, 0});
         }
         // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is

@@ -150,7 +150,7 @@ void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
 }
 
 QString AccountWindow::groupedF2(double x) {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(x, 'f', 2);
+    return numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), x, 2);
 }
 
 void AccountWindow::setMoneyText(QLabel* label, double x) {
