@@ -507,7 +507,8 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     char buf[48];
     const auto put = [&](double price) {
         const float y = m.priceToY(price);
-        if (y < view.plotTop + 6 || y > view.plotTop + view.plotHeight - 2)
+        // Asked the other way round, a price the mapping cannot place (NaN) is left out too.
+        if (!(y >= view.plotTop + 6 && y <= view.plotTop + view.plotHeight - 2))
             return;
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
@@ -705,6 +706,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         in.forming = &m_chart.m_series->liveBar().formingBar();
         in.theme = &m_chart.m_theme;
         in.themeSignature = m_chart.m_themeSignature;
+        in.timeLabelSpans = &timeLabelSpans;
         m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);
     }
 

@@ -125,7 +125,17 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     if (in.plotWidth > timeText.width + 12) {
         const float left =
             std::clamp(cx - (timeText.width + 10) / 2, in.plotLeft, in.plotLeft + in.plotWidth - timeText.width - 10);
-        canvas->drawRect(SkRect::MakeLTRB(left, bottom + 2, left + timeText.width + 10, bottom + 16),
+        // An axis label the pill only half hides would read as part of its time ("09:37 ET 0"):
+        // the pill's ground takes in every label it meets.
+        float groundLeft = left, groundRight = left + timeText.width + 10;
+        if (in.timeLabelSpans)
+            for (const QPair<float, float>& span : *in.timeLabelSpans)
+                if (span.first < groundRight && span.second > groundLeft) {
+                    groundLeft = std::min(groundLeft, span.first);
+                    groundRight = std::max(groundRight, span.second);
+                }
+        // Down to the axis labels' descenders, so the ground hides every stroke of one it meets.
+        canvas->drawRect(SkRect::MakeLTRB(groundLeft, bottom + 2, groundRight, bottom + 17),
                          SkPaint(theme.borderStrong));
         if (timeText.blob)
             canvas->drawTextBlob(timeText.blob, left + 5, bottom + 13, fgInk);
