@@ -2,7 +2,8 @@
 # through the figure guard (market/FigureText.h, reached through core/numtext.h), which shows a
 # value that is no number as the missing mark and one too large for its digits compact; printf
 # and Qt write "nan", "inf" or 309 digits into the cell. Found by their tell-tale calls:
-#   QString::number(x, 'f', n), QString::asprintf / snprintf with a "%f" conversion,
+#   QString::number or QByteArray::number(x, 'f', n), QString::asprintf / snprintf with a "%f"
+#   conversion,
 #   QString::arg(x, width, 'f', n) and QLocale::toString(x, 'f', n).
 # Writers of exact figures that another program reads back (exports, archives, orders to a
 # broker, the local feed, stored settings) keep their own and are named in ALLOWED; comments
@@ -13,12 +14,12 @@ cmake_minimum_required(VERSION 3.25)
 set(_home "market/FigureText.")
 set(_f "%[-+ #0']*[0-9*]*(\\.[0-9*]*)?[lLhqjzt]*[fF]")
 set(_res
-    "(^|[^:A-Za-z_])QString::number[ \t]*\\([^;]*'[fF]'"
+    "(^|[^:A-Za-z_])(QString|QByteArray)::number[ \t]*\\([^;]*'[fF]'"
     "(^|[^:A-Za-z_])QString::asprintf[ \t]*\\([^;]*\"[^\"]*${_f}"
     "(^|[^:A-Za-z_]|std::)snprintf[ \t]*\\([^;]*\"[^\"]*${_f}"
     "\\.arg[ \t]*\\([^;]*,[^;]*,[ \t]*'[fF]'"
     "\\.toString[ \t]*\\([^;]*,[ \t]*'[fF]'")
-set(_any "QString::number|asprintf|snprintf|\\.arg|\\.toString")
+set(_any "::number|asprintf|snprintf|\\.arg|\\.toString")
 
 string(REPLACE "," ";" _allowed "${ALLOWED}")
 set(_found "")

@@ -11,7 +11,8 @@ set(_planted
     [=[std::snprintf(buf, sizeof buf, "%s$%.2f", sign, std::fabs(pnl))]=]
     [=[snprintf(buf, sizeof buf, "%*.*f", w, d, v)]=]
     [=[label = tr_("spot %1").arg(spot, 0, 'f', 2)]=]
-    [=[text = us.toString(price, 'f', decimals)]=])
+    [=[text = us.toString(price, 'f', decimals)]=]
+    [=[fpText(canvas, QByteArray::number(level.price, 'f', f.p), x, y, font, ink)]=])
 set(_lookalikes
     [=[// QString::number(x, 'f', 2) quoted in a comment]=]
     [=[const QString a = numtext::number(change, 'f', 2)]=]

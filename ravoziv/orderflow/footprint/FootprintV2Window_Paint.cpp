@@ -60,7 +60,10 @@ void fpLine(SkCanvas* c, float x0, float y0, float x1, float y1, uint32_t colour
     c->drawLine(x0, y0, x1, y1, p);
 }
 
-QByteArray fpSigned(long long v) { return v == 0 ? QByteArray("0") : (v > 0 ? "+" : "") + QByteArray::number(v); }
+QByteArray fpSigned(double v) {
+    const double whole = std::round(v);
+    return whole == 0 ? QByteArray("0") : (whole > 0 ? "+" : "") + numtext::fixed(whole, 0).toUtf8();
+}
 
 namespace {
 
@@ -280,7 +283,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         const float y = 28 + m_plotHeight * g;
         fpLine(canvas, 8, y, f.W - 56, y, 0xff1a1a1f, 1);
         // The lowest price stands above its line: below it the statistics table begins.
-        fpText(canvas, QByteArray::number(m_priceTop - f.range * g, 'f', f.p), f.W - 50, g < 1.0f ? y + 4 : y - 3,
+        fpText(canvas, numtext::fixed(m_priceTop - f.range * g, f.p).toUtf8(), f.W - 50, g < 1.0f ? y + 4 : y - 3,
                fpMono(9.5f), m_theme.fgDimmed);
     }
 
@@ -392,13 +395,14 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
                 const SkFont font = fpMono(size);
                 const float base = mid + 0.34f * size;
                 if (m_cellView == CellView::BidAsk) {
-                    fpTextRight(canvas, QByteArray::number(std::llround(sell)), x0 + 0.4f * f.cellW - 2, base, font,
-                                0xfff5f5f5);
-                    fpTextRight(canvas, QByteArray::number(std::llround(buy)), x0 + f.cellW - 2, base, font,
+                    fpTextRight(canvas, numtext::fixed(std::round(sell), 0).toUtf8(), x0 + 0.4f * f.cellW - 2, base,
+                                font, 0xfff5f5f5);
+                    fpTextRight(canvas, numtext::fixed(std::round(buy), 0).toUtf8(), x0 + f.cellW - 2, base, font,
                                 0xfff5f5f5);
                 } else {
-                    const QByteArray t = m_cellView == CellView::Delta ? fpSigned(std::llround(buy - sell))
-                                                                       : QByteArray::number(std::llround(buy + sell));
+                    const QByteArray t = m_cellView == CellView::Delta
+                                             ? fpSigned(buy - sell)
+                                             : numtext::fixed(std::round(buy + sell), 0).toUtf8();
                     fpText(canvas, t, x0 + (f.cellW - measureAscii(font, t.constData(), t.size())) / 2, base, font,
                            0xfff5f5f5);
                 }
@@ -487,8 +491,8 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             if (y >= 28 && y <= f.plotBottom) {
                 const float row = std::round(y) + 0.5f;
                 fpLine(canvas, 8, row, f.plotRight, row, colour, 1);
-                fpTextRight(canvas, caption.toUtf8() + ' ' + QByteArray::number(level.price, 'f', f.p),
-                            f.plotRight - 4, row - 1.5f, font, colour);
+                fpTextRight(canvas, caption.toUtf8() + ' ' + numtext::fixed(level.price, f.p).toUtf8(), f.plotRight - 4,
+                            row - 1.5f, font, colour);
             } else {
                 const bool up = y < 28;
                 drawGexEdgeMarker(canvas, font, caption, level.price, colour, up, up ? above++ : below++, 8,
