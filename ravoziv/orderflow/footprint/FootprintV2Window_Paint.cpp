@@ -221,10 +221,13 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         m_layoutValid = false;
         m_hoverValid = false;
         const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
-        const QByteArray text = QByteArray::fromStdString(skiaVisual(message.toUtf8().constData()));
+        const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(fpMono(14), text.constData());
-        fpText(canvas, text, (f.W - measureAscii(font, text.constData(), text.size())) / 2, f.H / 2, font,
-               m_theme.fgMuted);
+        SkPaint ink(m_theme.fgMuted);
+        ink.setAntiAlias(true);
+        // The engine's reason for refusing a history can be a long sentence: it is fitted to the
+        // window (smaller, then elided at its end), never cut off at both edges.
+        drawFittedText(canvas, text.constData(), 12, f.W - 24, f.H / 2, font, ink, CaptionAlign::Centre, 0.6f);
         return;
     }
 
@@ -394,17 +397,20 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
                 const float size = ch >= 11.5f ? 11.0f : std::max(ch - 0.5f, 5.5f);
                 const SkFont font = fpMono(size);
                 const float base = mid + 0.34f * size;
+                // Each figure keeps to its part of the cell: set smaller, or the missing mark, when
+                // it is wider than the part (a five-digit level in a narrow column).
+                SkPaint ink(0xfff5f5f5);
+                ink.setAntiAlias(true);
                 if (m_cellView == CellView::BidAsk) {
-                    fpTextRight(canvas, numtext::fixed(std::round(sell), 0).toUtf8(), x0 + 0.4f * f.cellW - 2, base,
-                                font, 0xfff5f5f5);
-                    fpTextRight(canvas, numtext::fixed(std::round(buy), 0).toUtf8(), x0 + f.cellW - 2, base, font,
-                                0xfff5f5f5);
+                    drawFittedFigure(canvas, numtext::fixed(std::round(sell), 0).toUtf8().constData(), x0 + 1,
+                                     0.4f * f.cellW - 3, base, font, ink);
+                    drawFittedFigure(canvas, numtext::fixed(std::round(buy), 0).toUtf8().constData(),
+                                     x0 + 0.4f * f.cellW + 2, 0.6f * f.cellW - 4, base, font, ink);
                 } else {
                     const QByteArray t = m_cellView == CellView::Delta
                                              ? fpSigned(buy - sell)
                                              : numtext::fixed(std::round(buy + sell), 0).toUtf8();
-                    fpText(canvas, t, x0 + (f.cellW - measureAscii(font, t.constData(), t.size())) / 2, base, font,
-                           0xfff5f5f5);
+                    drawFittedFigure(canvas, t.constData(), x0 + 1, f.cellW - 2, base, font, ink, CaptionAlign::Centre);
                 }
             }
             if (sides[r] != 0 && ch >= 3) {

@@ -121,7 +121,10 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
                 fpRect(canvas, l, top, r, top + rh, alpha << 24 | (d > 0 ? 0x3e9bffu : 0xff4d6eu));
             }
         }
-        fpTextRight(canvas, numtext::fixed(std::round(d), 0).toUtf8(), r - 2, top + rh / 2 + 3.5f, mono10, deltaInk);
+        SkPaint ink(deltaInk);
+        ink.setAntiAlias(true);
+        drawFittedFigure(canvas, numtext::fixed(std::round(d), 0).toUtf8().constData(), l + 2, r - l - 4,
+                         top + rh / 2 + 3.5f, mono10, ink);
     };
     // The profile rows share the plot's rows, so they share its clip too.
     canvas->save();

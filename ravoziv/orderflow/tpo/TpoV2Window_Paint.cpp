@@ -246,10 +246,14 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         m_columnsValid = false;
         m_hovering = false;
         const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
-        const QByteArray text = QByteArray::fromStdString(skiaVisual(message.toUtf8().constData()));
+        const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(tpoMono(14), text.constData());
-        tpoText(canvas, text, (static_cast<float>(w) - tpoWidth(font, text)) / 2, static_cast<float>(h) / 2, font,
-                m_theme.fgDimmed);
+        SkPaint ink(m_theme.fgDimmed);
+        ink.setAntiAlias(true);
+        // The engine's reason for refusing a history can be a long sentence: it is fitted to the
+        // window (smaller, then elided at its end), never cut off at both edges.
+        drawFittedText(canvas, text.constData(), 12, static_cast<float>(w) - 24, static_cast<float>(h) / 2, font, ink,
+                       CaptionAlign::Centre, 0.6f);
         return;
     }
 
