@@ -34,6 +34,8 @@
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
+#include "orderflow/flowkit/TpoFixture.h"
+#include "orderflow/footprint/FootprintV2Window.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/WatchlistWindow.h"
@@ -566,6 +568,43 @@ int feedChart(QWidget* w, const Hostility& h) {
     return count;
 }
 
+// Only the numbers under the given keys made hostile (a footprint's volumes, not its prices).
+QJsonValue hostileUnder(const QJsonValue& value, const QStringList& keys, const Hostility& h, int& index) {
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(hostileUnder(v, keys, h, index));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out = value.toObject();
+    for (auto it = out.begin(); it != out.end(); ++it)
+        it.value() = keys.contains(it.key()) && it.value().isDouble() ? QJsonValue(h.number(index++))
+                                                                      : hostileUnder(it.value(), keys, h, index);
+    return out;
+}
+
+// The footprint's history with its volumes made hostile, the pointer on a cell of the newest
+// bars: the cells, the statistics table and the hover card read them. With its trade counts
+// (whole numbers to the engine) made hostile too, the engine refuses the history and the window
+// says why. (A history of the same bars again merges into the one held, so it comes alone.)
+int feedFootprint(QWidget* w, const Hostility& h, const QStringList& keys) {
+    auto* fp = static_cast<FootprintV2Window*>(w);
+    fp->setLivePollEnabled(false);
+    int count = 0;
+    const QJsonValue hostile =
+        hostileUnder(QJsonDocument::fromJson(buildOrderflowHistoryJson(1, 30)).object(), keys, h, count);
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
+        "ES", "tpo", QJsonDocument(hostile.toObject()).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fp->pendingJobId() == 0; }, 10000)) << "the history was never built";
+    fp->setVisibleBars(4);
+    fp->repaint();
+    // A cell of no or negative volume is no cell to read: the card shows only where one is.
+    QTest::mouseMove(fp, QPoint(8 + 40, int(fp->plotTop() + fp->plotHeight() / 2)));
+    return count;
+}
+
 EngineHandle& hostileEngine() {
     static EngineHandle engine;
     return engine;
@@ -589,6 +628,14 @@ const Road kRoads[] = {
      }},
     {"ladder", QSize(420, 600), [] { return new DomV2Window(nullptr, nullptr); }, feedLadder},
     {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart},
+    {"footprint", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         return feedFootprint(w, h, {"bv", "sv", "volume", "buy_volume", "sell_volume"});
+     }},
+    {"footprintRefused", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         return feedFootprint(w, h, {"tc", "bv", "sv"});
+     }},
 };
 
 class HostileRoads : public ::testing::TestWithParam<Road> {
