@@ -147,8 +147,9 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     int x = L + 210;
     if (m.showRange) {
         if (row.last > 0 && row.low > 0 && row.low < row.high) {
-            const long pos =
-                std::clamp(std::lround((row.last - row.low) / (row.high - row.low) * 100.0), long(0), long(100));
+            // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
+            // would round past any integer.
+            const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
             right(x, x + 34, QString::number(pos), pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
         } else {
             right(x, x + 34, dash, kTextDimmed);
@@ -261,7 +262,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             QString v =
                 QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
             if (a.last > 0)
-                v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
+                v += QStringLiteral(" \u00b7 %1%")
+                         .arg(std::lround(std::clamp((a.last - a.low) / (a.high - a.low) * 100.0, 0.0, 100.0)));
             stats.append({tr_("range"), v, kTextPrimary});
         }
         if (a.volume > 0) {
