@@ -1,6 +1,8 @@
 // The figure rule; see FigureText.h.
 #include "market/FigureText.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cstring>
 

@@ -5,13 +5,14 @@
 // core/numtext.h.
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <type_traits>
+
+class QLocale;
 
 namespace quorvane::numtext {
 

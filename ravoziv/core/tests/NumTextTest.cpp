@@ -4,6 +4,7 @@
 // and QString::number write, so routing a figure through the guard changes nothing that was right.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <limits>
