@@ -22,7 +22,7 @@ using analyticspaint::edges;
 
 namespace {
 
-QString signedMoney(double v) { return QString::asprintf("%s$%.2f", v < 0 ? "-" : "+", std::fabs(v)); }
+QString signedMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "+", std::fabs(v)); }
 
 QColor dragColour(double v) { return v > 0 ? kShort : (v < 0 ? kLong : kTextMuted); }
 
@@ -94,7 +94,7 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-    const QString drag = QString::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
+    const QString drag = numtext::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
     const int h = dense::securityHeader(
         p, width, title, QString(),
         {{tr_("TOTAL DRAG"), drag, m_totalDrag > 0 ? kShort : (m_totalDrag < 0 ? kLong : QColor())},

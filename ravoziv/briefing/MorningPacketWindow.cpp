@@ -17,6 +17,7 @@
 
 #include "briefing/BriefingKit.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -603,7 +604,7 @@ void MorningPacketWindow::recomputeTraderState() {
             a.description = QStringLiteral("rule (%1 cond)").arg(e->conditions.size());
         } else {
             a.description =
-                QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), QString::asprintf("%.2f", e->threshold));
+                QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), numtext::asprintf("%.2f", e->threshold));
             for (const RecapRow& r : p.recap)
                 if (r.hasData && r.symbol.compare(e->symbol, Qt::CaseInsensitive) == 0) {
                     a.distance = std::fabs(e->threshold - r.last);

@@ -1,6 +1,8 @@
 // Money arithmetic of the desk; see DeskMoney.h.
 #include "desk/DeskMoney.h"
 
+#include "core/numtext.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QStringList>
@@ -109,7 +111,7 @@ RiskSeverity riskSeverity(bool hasData, double limit, double realisedToday) {
 
 QString riskMoneyText(double value) {
     return QStringLiteral("%1$%2").arg(value < 0 ? QStringLiteral("-") : QString(),
-                                       QString::number(std::fabs(value), 'f', 2));
+                                       numtext::number(std::fabs(value), 'f', 2));
 }
 
 } // namespace quorvane

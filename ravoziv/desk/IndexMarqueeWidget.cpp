@@ -100,7 +100,7 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
                      deskSkColour(kTextPrimary), true);
             const QString change = numtext::orMissing(q->percent, [&] {
                 return QStringLiteral("%1%2%").arg(q->change >= 0 ? QStringLiteral("+") : QString(),
-                                                   QString::number(q->percent, 'f', 2));
+                                                   numtext::number(q->percent, 'f', 2));
             });
             deskText(c, change, x0 + 140 - deskTextWidth(change, 8.5f), baseline, 8.5f,
                      deskSkColour(q->change >= 0 ? kLong : kShort));

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -133,10 +134,10 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     // What is held.
     int y = dense::sectionBanner(p, 10, h + 4, R - 19, tr_("PORTFOLIO EXPOSURE"), 15);
     const bool hidden = hideTradeModeLabels();
-    const QString drawdownText =
-        hidden ? kMaskedMoneyGlyph
-               : QStringLiteral("%1$%2").arg(m_day.drawdown > 0 ? QStringLiteral("-") : QString(),
-                                             QString::number(std::fabs(m_day.drawdown), 'f', 2));
+    const QString drawdownText = hidden
+                                     ? kMaskedMoneyGlyph
+                                     : QStringLiteral("%1$%2").arg(m_day.drawdown > 0 ? QStringLiteral("-") : QString(),
+                                                                   numtext::number(std::fabs(m_day.drawdown), 'f', 2));
     const struct {
         QString label;
         QString value;
@@ -164,7 +165,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     p.setFont(deskFont(font(), 8, font().weight()));
     p.setPen(kTextMuted);
     p.drawText(QRect(QPoint(10, y + 4), QPoint(R - 14, g - 1)), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("limit $%1").arg(QString::number(L, 'f', 0)));
+               tr_("limit $%1").arg(numtext::number(L, 'f', 0)));
     p.fillRect(QRect(QPoint(10, g), QPoint(R - 10, g + 45)), kBgChart);
     if (L > 0) {
         const int x0 = 18;
@@ -185,10 +186,10 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         p.drawLine(zx, g + 10, zx, g + 42);
         p.setFont(deskFont(font(), 8.5, font().weight()));
         p.setPen(kTextMuted);
-        p.drawText(QPoint(x0, g + 14), QString::asprintf("-$%.0f", L));
+        p.drawText(QPoint(x0, g + 14), numtext::asprintf("-$%.0f", L));
         p.drawText(QRect(zx - 20, g + 38, 40, 13), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));
         p.drawText(QRect(QPoint((R - 10) - 70, g + 14), QPoint((R - 10) - 11, g + 25)),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("+$%.0f", 2 * L));
+                   Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("+$%.0f", 2 * L));
     }
 
     // R multiples of the last 20 closed trades.

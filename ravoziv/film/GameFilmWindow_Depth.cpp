@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
 #include "orderflow/DomV2Window.h"
@@ -105,7 +106,7 @@ void GameFilmWindow::applyDomBookBanner() {
     else if (m_depthStepMs < 1000)
         cadence = QStringLiteral("book steps ~%1 ms").arg(m_depthStepMs);
     else
-        cadence = QStringLiteral("book steps ~%1 s").arg(double(m_depthStepMs) / 1000.0, 0, 'f', 1);
+        cadence = QStringLiteral("book steps ~%1 s").arg(numtext::number(double(m_depthStepMs) / 1000.0, 'f', 1));
     QString text = QStringLiteral("HISTORICAL BOOK · %1 · executed flow live").arg(cadence);
     if (m_feed->isDepthTruncated())
         text += QStringLiteral(" · PARTIAL");

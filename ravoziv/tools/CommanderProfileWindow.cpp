@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
 #include "market/JournalRecords.h"
@@ -178,7 +179,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     } tiles[] = {
         {tr_("ROUND TRIPS"), QString::number(m.roundTrips), kTextPrimary},
         {tr_("DAYS ON TAPE"), QString::number(m.daysOnTape), kTextPrimary},
-        {tr_("HOURS ON TAPE"), QString::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
+        {tr_("HOURS ON TAPE"), numtext::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
         {tr_("AVG HOLD"), fmtHold(m.avgHoldMs), kTextPrimary},
         {tr_("PLAYBOOK"), fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
         {tr_("RISK PLAN"), fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},

@@ -567,7 +567,7 @@ void TradingDesk::refreshAccountReadouts() {
     // The captions in the trader's language, the figure as the terminal writes money.
     const auto money = [](const char* head, double v) {
         return tr_(head) + QLatin1Char(' ') +
-               numtext::leftToRight(QString::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
+               numtext::leftToRight(numtext::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
     };
     const auto colour = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
@@ -584,7 +584,7 @@ void TradingDesk::refreshAccountReadouts() {
         colour(day, f.dayPnl >= 0 ? kLong : kShort);
     }
     if (QLabel* dd = window_.drawdownReadout()) {
-        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(QString::asprintf("-$%.2f", f.drawdown)));
+        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(numtext::asprintf("-$%.2f", f.drawdown)));
         colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
     }
 }

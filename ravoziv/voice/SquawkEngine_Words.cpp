@@ -8,6 +8,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/FuturesMonthCodes.h"
 #include "voice/SquawkVocabulary.h"
 
@@ -114,7 +115,7 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
         // The desk's own number words read these digits; past the cents, the zeros a fine tick
         // leaves are dropped as the English reading drops them ("112.25" at a 1/64 tick, not
         // "112.250000").
-        QString digits = QString::number(price, 'f', decimals);
+        QString digits = numtext::number(price, 'f', decimals);
         if (decimals > 2) {
             qsizetype end = digits.size();
             while (end > digits.indexOf(QLatin1Char('.')) + 3 && digits.at(end - 1) == QLatin1Char('0'))
@@ -127,7 +128,7 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
     const double scale = std::pow(10.0, d > 7 ? 8 : d);
     const double scaled = std::round(price * scale);
     if (!(scaled < 9.0e18))
-        return QString::number(price, 'f', decimals);
+        return numtext::number(price, 'f', decimals);
     const qint64 s = qint64(scaled);
     const qint64 unit = qint64(scale);
     qint64 whole = s / unit;

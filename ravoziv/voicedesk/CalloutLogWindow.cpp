@@ -19,6 +19,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 
@@ -56,7 +57,7 @@ QVariant CalloutLogModel::data(const QModelIndex& index, int role) const {
         case 2:
             if (!(e.price > 0))
                 return QString();
-            return QString::number(e.price, 'f', e.price < 10 ? 4 : 2);
+            return numtext::number(e.price, 'f', e.price < 10 ? 4 : 2);
         case 3:
             return e.line;
         default:

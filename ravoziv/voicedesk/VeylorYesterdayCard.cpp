@@ -24,6 +24,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "services/ServiceAddress.h"
 #include "voice/SoundEngine.h"
 
@@ -286,10 +287,10 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
 
     p.setFont(monoFont(8.5, false));
     p.setPen(receipt.held ? kTextSecondary : kAccent);
-    const QString detail = QStringLiteral("%1 %2 %3 · %4")
-                               .arg(receipt.symbol,
-                                    receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
-                                    QString::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
+    const QString detail =
+        QStringLiteral("%1 %2 %3 · %4")
+            .arg(receipt.symbol, receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
+                 numtext::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
     p.drawText(QRect(QPoint(chip.right() + 12, chip.top()), QPoint(right, chip.bottom())),
                Qt::AlignLeft | Qt::AlignVCenter, detail);
 }

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -244,17 +245,18 @@ void AddTradeDialog::updatePreview() {
                                   : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")
                                                                 : net > 0 ? QStringLiteral("+")
                                                                           : QString(),
-                                                                QString::number(std::abs(net), 'f', 2));
+                                                                numtext::number(std::abs(net), 'f', 2));
         const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("net %1").arg(span(c, money));
         if (stop > 0 && std::abs(entry - stop) > 1e-9) {
             const double risk = multiplier * std::abs(entry - stop) * q;
-            parts << span(kTextMuted, tr_("risk $%1 · %2R")
-                                          .arg(QString::number(risk, 'f', 2), QString::number(net / risk, 'f', 2)));
+            parts << span(
+                kTextMuted,
+                tr_("risk $%1 · %2R").arg(numtext::number(risk, 'f', 2), numtext::number(net / risk, 'f', 2)));
         }
     } else if (stop > 0) {
         const double risk = multiplier * std::abs(entry - stop) * q;
-        parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(QString::number(risk, 'f', 2)));
+        parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(numtext::number(risk, 'f', 2)));
     }
     TradeFilter filter;
     filter.symbol = symbol;

@@ -177,8 +177,24 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
                 *nulLine = lineFeeds + 1;
         }
     };
+    // In UTF-8 and in Windows-1252 alike a NUL character is a zero byte and a line feed is 0x0A,
+    // so the bytes are counted as they are read; true once a NUL refuses a byte-encoded file
+    // whatever its encoding (the rest need not be read).
+    const auto nulAmong = [&](QByteArrayView fresh) {
+        if (!utf16 && *nulLine < 0) {
+            const qsizetype nul = fresh.indexOf('\0');
+            lineFeeds += fresh.first(nul >= 0 ? nul : fresh.size()).count('\n');
+            if (nul >= 0)
+                *nulLine = lineFeeds + 1;
+        }
+        return !utf16 && *nulLine >= 0;
+    };
+    // What the mark's read held after the mark is the body's first bytes, read like any other:
+    // a small marked export is all there.
     QByteArray pending = std::exchange(carry, {});
     bodyBytes = pending.size();
+    if (nulAmong(pending))
+        return true;
     for (;;) {
         const qint64 n = readBytes();
         if (n < 0)
@@ -187,16 +203,7 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
             break;
         const QByteArrayView fresh(buffer.constData(), n);
         bodyBytes += n;
-        if (!utf16 && *nulLine < 0) {
-            // In UTF-8 and in Windows-1252 alike a NUL character is a zero byte and a line feed
-            // is 0x0A, so the bytes are counted as they are read.
-            const qsizetype nul = fresh.indexOf('\0');
-            lineFeeds += fresh.first(nul >= 0 ? nul : n).count('\n');
-            if (nul >= 0)
-                *nulLine = lineFeeds + 1;
-        }
-        // A NUL refuses a byte-encoded file whatever its encoding: the rest need not be read.
-        if (!utf16 && *nulLine >= 0)
+        if (nulAmong(fresh))
             return true;
         // Bytes that are not UTF-8 once make the whole file Windows-1252: what is left is only
         // searched for a NUL.

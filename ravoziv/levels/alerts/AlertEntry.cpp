@@ -3,6 +3,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 
@@ -98,7 +99,7 @@ QString AlertEntry::bookThresholdText(const AlertEntry& e) {
     case BookChange::Crosses:
         break;
     }
-    return QStringLiteral("%1%").arg(QString::number(e.threshold, 'f', 1));
+    return QStringLiteral("%1%").arg(numtext::number(e.threshold, 'f', 1));
 }
 
 QString AlertEntry::ruleSummary(const AlertEntry& e) {

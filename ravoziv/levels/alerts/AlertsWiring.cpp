@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/WinShellIntegration.h"
+#include "core/numtext.h"
 #include "data/FeedReceivers.h"
 #include "levels/LevelsBoardProvider.h"
 #include "data/SnapshotStore.h"
@@ -69,7 +70,7 @@ std::function<void(const AlertEntry&, double)>& awFireSink() {
     return sink;
 }
 
-QString awTwo(double v) { return QString::number(v, 'f', 2); }
+QString awTwo(double v) { return numtext::number(v, 'f', 2); }
 
 // The alert cue. The sound engine's cue table decides what plays; until it knows the alert
 // cues (the sound issue adds them and the cue files), the system beep stands in, as it does

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -24,10 +25,10 @@ namespace quorvane {
 
 namespace {
 
-QString deskPx(double x) { return QString::number(x, 'f', 2); }
+QString deskPx(double x) { return numtext::number(x, 'f', 2); }
 
 QString deskUsd(double usd) {
-    return (usd < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(usd), 'f', 0);
+    return (usd < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + numtext::number(std::abs(usd), 'f', 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -135,10 +136,10 @@ QString hhmm(int minutes) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString pts(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + QString::number(x, 'f', 2); }
+QString pts(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + numtext::number(x, 'f', 2); }
 
 QString ptsWord(double x) {
-    QString s = QString::number(x, 'f', 2);
+    QString s = numtext::number(x, 'f', 2);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);

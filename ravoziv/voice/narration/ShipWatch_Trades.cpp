@@ -11,6 +11,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -103,7 +104,7 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
         return QString();
     st.lastHeavyMs = now;
     return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), QString::number(size, 'f', 0), QString::number(price, 'g', 6));
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0), QString::number(price, 'g', 6));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {

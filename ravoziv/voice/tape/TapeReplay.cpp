@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "core/numtext.h"
 #include "data/WireTime.h"
 #include "market/SessionClock.h"
 
@@ -53,7 +54,9 @@ QString kinds(const EventList& events) {
     QStringList parts;
     for (const Event& e : events) {
         const char* k = e.kind == Event::Block ? "block" : e.kind == Event::Sweep ? "sweep" : "absorb";
-        parts << QStringLiteral("%1:%2@%3").arg(QLatin1String(k), shortNumber(e.size)).arg(e.price, 0, 'f', 2);
+        parts << QStringLiteral("%1:%2@%3")
+                     .arg(QLatin1String(k), shortNumber(e.size))
+                     .arg(numtext::number(e.price, 'f', 2));
     }
     return parts.join(QLatin1Char(' '));
 }
