@@ -4,8 +4,9 @@
 # #include line reader is off, so the compile check alone must fail each planted unit and let
 # the others build. `core` takes a shared precompiled header, as the application's groups do:
 # one that includes a header of shell must fail core's unit, and so must one written past the
-# check, whose headers nobody recorded. Then two configures plant an upward target_link_libraries,
-# directly and through a target in between, and must stop.
+# check, whose headers nobody recorded. Then configures plant an upward target_link_libraries,
+# directly, through a target in between, through generator expressions and as an archive's path,
+# and must stop.
 #   cmake -DREPO=<project source> -DWORK=<empty folder of this test> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -P this
 cmake_minimum_required(VERSION 3.25)
@@ -32,6 +33,14 @@ elseif(PLANT STREQUAL "between")
   add_library(between INTERFACE)
   target_link_libraries(between INTERFACE ravoziv_shell)
   target_link_libraries(ravoziv_core PRIVATE between)
+elseif(PLANT STREQUAL "link_only")
+  target_link_libraries(ravoziv_core PRIVATE "$<LINK_ONLY:ravoziv_shell>")
+elseif(PLANT STREQUAL "target_file")
+  target_link_libraries(ravoziv_core INTERFACE $<TARGET_FILE:ravoziv_shell>)
+elseif(PLANT STREQUAL "condition")
+  target_link_libraries(ravoziv_core PRIVATE "$<$<CONFIG:>:ravoziv_shell>")
+elseif(PLANT STREQUAL "archive")
+  target_link_libraries(ravoziv_core PRIVATE ${CMAKE_BINARY_DIR}/app/libravoziv_shell.a)
 elseif(PLANT STREQUAL "unrecorded")
   set_property(TARGET ravoziv_pch PROPERTY CXX_COMPILER_LAUNCHER "")
 endif()
@@ -189,7 +198,7 @@ foreach(_case IN LISTS _pch_plants)
   endif()
 endforeach()
 
-foreach(_plant direct between)
+foreach(_plant direct between link_only target_file condition archive)
   execute_process(COMMAND ${_configure} -B ${WORK}/link-${_plant} -DPLANT=${_plant}
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   if(_rc EQUAL 0 OR NOT _out MATCHES "A group links a group above it:" OR

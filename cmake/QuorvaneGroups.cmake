@@ -22,8 +22,9 @@
 # names the line of a plain upward include (`#include "g/..."` of a group g that is neither the
 # group itself nor reachable through DEPENDS); it reruns only when one of those sources changes.
 # At the end of the configure the target graph is walked: a group that links, directly or through
-# other targets, a group outside its DEPENDS stops the configure. Tests link the whole sum and are
-# not checked.
+# other targets, a group outside its DEPENDS stops the configure; a generator expression is read
+# for every target it names, and an archive's path for the group it belongs to. Tests link the
+# whole sum and are not checked.
 #
 # What the compile check allows besides the floors below: the root headers named in
 # QUORVANE_FLOOR_ROOT_HEADERS (the shared precompiled header) and, elsewhere in the project,
@@ -227,8 +228,18 @@ function(_quorvane_linked_closure target out)
       endif()
     endforeach()
     foreach(_l IN LISTS _links)
-      string(REGEX MATCHALL "[A-Za-z0-9_.+:-]+" _names "${_l}")
-      foreach(_n IN LISTS _names)
+      # A generator expression is read for every name it holds, whatever it evaluates to
+      # ($<LINK_ONLY:x>, $<TARGET_FILE:x>, $<$<CONFIG:y>:x>): it is split at its delimiters, with
+      # the "::" of a namespaced target kept whole. A path names the target whose archive it is.
+      string(REPLACE "::" "\n" _text "${_l}")
+      string(REGEX REPLACE "\\$<|[>,:]" " " _text "${_text}")
+      string(REGEX MATCHALL "[^ ]+" _pieces "${_text}")
+      foreach(_piece IN LISTS _pieces)
+        string(REPLACE "\n" "::" _n "${_piece}")
+        if(_n MATCHES "/")
+          get_filename_component(_n "${_n}" NAME)
+          string(REGEX REPLACE "^lib(.+)\\.(a|so)$" "\\1" _n "${_n}")
+        endif()
         if(TARGET ${_n} AND NOT _n IN_LIST _seen)
           list(APPEND _todo ${_n})
         endif()
