@@ -130,22 +130,17 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
     return sessionPhaseAt(newYorkTime(utcSec), futures, holiday);
 }
 
-UsDayPart usDayPartAt(int64_t utcSec) {
+bool isCashSessionAt(const NewYorkTime& t) { return sessionPhaseAt(t, false, isUsMarketHoliday) == PhaseRegular; }
+
+bool isCashSessionAt(int64_t utcSec) { return isCashSessionAt(newYorkTime(utcSec)); }
+
+SessionPhase usDayPartAt(int64_t utcSec) {
     const NewYorkTime t = newYorkTime(utcSec);
     if (isWeekendClose(t))
-        return UsDayPart::Weekend;
+        return PhaseWeekend;
     if (isUsMarketHoliday(t.date))
-        return UsDayPart::Holiday;
-    switch (sessionPhaseAt(t, false, nullptr)) {
-    case PhasePreMarket:
-        return UsDayPart::PreMarket;
-    case PhaseRegular:
-        return UsDayPart::Regular;
-    case PhaseAfterHours:
-        return UsDayPart::AfterHours;
-    default:
-        return UsDayPart::Closed;
-    }
+        return PhaseHoliday;
+    return SessionPhase(sessionPhaseAt(t, false, nullptr));
 }
 
 bool isStandardTimeWeekend(int64_t utcMs) {

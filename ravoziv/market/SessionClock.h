@@ -10,13 +10,18 @@ namespace quorvane {
 
 using HolidayTest = bool (*)(int year, int month, int day);
 
-// The one numbering of market-session phases; the status bar and every caller index by it.
+// The one numbering of where a trading day stands on the New York clock. A session clock
+// (sessionPhaseAt, the status bar's) answers with the first five; a day part (usDayPartAt, the
+// welcome's and the assistant's) also tells the futures weekend and a US market holiday apart
+// from a closed night. Every caller indexes by it; no other enumeration of the day's phases exists.
 enum SessionPhase : int32_t {
     PhaseClosed = 0,
     PhasePreMarket = 1,
     PhaseRegular = 2,
     PhaseAfterHours = 3,
     PhaseOvernight = 4,
+    PhaseWeekend = 5,
+    PhaseHoliday = 6,
 };
 
 // An instant read on the New York wall clock.
@@ -43,10 +48,6 @@ inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
 constexpr bool isRegularSessionMinute(int minuteOfDay) {
     return kRegularOpenMinute <= minuteOfDay && minuteOfDay < kRegularCloseMinute;
 }
-
-// Where a day stands for a US equity trader: the futures weekend close, a US market holiday,
-// or else the cash session's phase of the day (Closed overnight and on a Sunday evening).
-enum class UsDayPart : int { Closed = 0, PreMarket = 1, Regular = 2, AfterHours = 3, Weekend = 4, Holiday = 5 };
 
 int32_t easternOffsetSec(int64_t utcSec);
 // New York's offset as its wall clocks showed it, for displaying old times: the current rule
@@ -87,7 +88,14 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
 bool isWeekendClose(const NewYorkTime& t);
 bool isDailyBreak(const NewYorkTime& t);
 int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday);
-UsDayPart usDayPartAt(int64_t utcSec);
+// Whether the US cash session trades: a weekday that is no US market holiday, from 09:30 to
+// 16:00 on the New York clock. A wall clock without a valid date is never a holiday.
+bool isCashSessionAt(int64_t utcSec);
+bool isCashSessionAt(const NewYorkTime& t);
+// Where a day stands for a US equity trader: PhaseWeekend in the futures weekend close,
+// PhaseHoliday on a US market holiday, else the cash session's phase of the day (PhaseClosed
+// overnight and on a Sunday evening).
+SessionPhase usDayPartAt(int64_t utcSec);
 
 // Whether an instant (ms) falls on a Saturday or Sunday of UTC less five hours, New York's
 // standard time kept all year: the day the stale marks colour by (orange on a quiet weekend,

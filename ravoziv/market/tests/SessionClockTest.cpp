@@ -198,7 +198,8 @@ TEST(SessionClock, NewYorkInstantsAgreeWithTheZoneDatabase) {
 
 TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
     // The start-up greeting's day part: the futures weekend first, then a US market holiday,
-    // then the cash session's phase, read on the zone database's New York clock.
+    // then the cash session's phase, read on the zone database's New York clock. The cash
+    // session trades exactly in the regular day part, summer and winter.
     const QTimeZone zone("America/New_York");
     ASSERT_TRUE(zone.isValid());
     int failures = 0;
@@ -206,24 +207,28 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
         const int dow = at.date().dayOfWeek();
         const int m = at.time().hour() * 60 + at.time().minute();
-        UsDayPart expected = UsDayPart::Closed;
+        SessionPhase expected = PhaseClosed;
         if (dow == 6 || (dow == 7 && m < 18 * 60) || (dow == 5 && m >= 17 * 60))
-            expected = UsDayPart::Weekend;
+            expected = PhaseWeekend;
         else if (isUsMarketHoliday(at.date().year(), at.date().month(), at.date().day()))
-            expected = UsDayPart::Holiday;
+            expected = PhaseHoliday;
         else if (dow <= 5 && m >= 4 * 60 && m < 9 * 60 + 30)
-            expected = UsDayPart::PreMarket;
+            expected = PhasePreMarket;
         else if (dow <= 5 && m >= 9 * 60 + 30 && m < 16 * 60)
-            expected = UsDayPart::Regular;
+            expected = PhaseRegular;
         else if (dow <= 5 && m >= 16 * 60 && m < 20 * 60)
-            expected = UsDayPart::AfterHours;
-        if (usDayPartAt(t) != expected) {
+            expected = PhaseAfterHours;
+        if (usDayPartAt(t) != expected || isCashSessionAt(t) != (expected == PhaseRegular) ||
+            isCashSessionAt(newYorkTime(t)) != (expected == PhaseRegular)) {
             ++failures;
             ADD_FAILURE() << "day part at " << at.toString(Qt::ISODate).toStdString();
         }
     }
-    EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), UsDayPart::Holiday);
-    EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), UsDayPart::Closed); // Sunday's reopen
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), PhaseHoliday);
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), PhaseClosed); // Sunday's reopen
+    EXPECT_FALSE(isCashSessionAt(ny(2026, 12, 25, 10, 0))) << "a holiday weekday has no cash session";
+    EXPECT_TRUE(isCashSessionAt(NewYorkTime{{}, std::chrono::Wednesday, kRegularOpenMinute}))
+        << "a wall clock without a date is no holiday";
 }
 
 TEST(SessionClock, DayNumbersAndTheCashSessionMinutes) {
