@@ -4,6 +4,8 @@
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 
+#include <QTimeZone>
+
 #include <chrono>
 
 namespace quorvane {
@@ -17,6 +19,10 @@ QDate newYorkDate(int64_t utcMs) {
 QTime newYorkClockTime(int64_t utcMs) {
     const int minute = newYorkTime(floorDiv(utcMs, int64_t(1000))).minute;
     return QTime(minute / 60, minute % 60);
+}
+
+QDateTime newYorkDateTime(int64_t utcMs) {
+    return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone(easternOffsetSec(floorDiv(utcMs, int64_t(1000)))));
 }
 
 int64_t newYorkMs(const QDate& date, const QTime& time) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -16,6 +17,9 @@ namespace quorvane {
 QDate newYorkDate(int64_t utcMs);
 // The New York wall-clock time of an instant, to the minute.
 QTime newYorkClockTime(int64_t utcMs);
+// The instant itself, on New York's wall clock: its date, time and text (toString) are New
+// York's, in a zone of the offset the exchange-time rule gives that instant.
+QDateTime newYorkDateTime(int64_t utcMs);
 // The instant (ms since the epoch) at which New York's wall clock shows that date and minute.
 int64_t newYorkMs(const QDate& date, const QTime& time);
 // The regular cash session's open and close on the New York wall clock (09:30 and 16:00).

@@ -167,4 +167,11 @@ int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay) {
 
 int64_t newYorkDayNumber(int64_t utcSec) { return sys_days{newYorkTime(utcSec).date}.time_since_epoch().count(); }
 
+int64_t newYorkDaysLater(int64_t utcSec, int count) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    const int64_t secondOfMinute =
+        utcSec - floor<minutes>(sys_seconds{seconds{utcSec}}).time_since_epoch().count() * 60;
+    return newYorkInstant(year_month_day{sys_days{t.date} + days{count}}, t.minute) + secondOfMinute;
+}
+
 } // namespace quorvane

@@ -115,5 +115,8 @@ int64_t newYorkInstant(std::chrono::year_month_day date, int minuteOfDay);
 // that count, for callers that keep day numbers.
 int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay);
 int64_t newYorkDayNumber(int64_t utcSec);
+// The instant that many New York wall-clock days after `utcSec`, at the same wall time: a day
+// bar that spans a daylight-saving change lasts 23 or 25 hours.
+int64_t newYorkDaysLater(int64_t utcSec, int days);
 
 } // namespace quorvane

@@ -34,6 +34,24 @@ TEST(NewYorkClock, DatesTimesAndInstantsAgreeWithTheZoneDatabase) {
     EXPECT_EQ(newYorkDate(-1), QDate(1969, 12, 31)) << "an instant before the epoch keeps its own day";
 }
 
+TEST(NewYorkClock, AnInstantReadOnTheWallClockSummerAndWinter) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    const auto utcMs = [](int y, int mo, int d, int h, int mi, int s) -> int64_t {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    for (int64_t ms :
+         {utcMs(2026, 3, 8, 6, 59, 59), utcMs(2026, 3, 8, 7, 0, 0), utcMs(2026, 7, 14, 13, 30, 5),
+          utcMs(2026, 11, 1, 5, 59, 59), utcMs(2026, 11, 1, 6, 0, 0), utcMs(2026, 12, 14, 14, 30, 0), int64_t(-1)}) {
+        const QDateTime wall = newYorkDateTime(ms);
+        const QDateTime expected = QDateTime::fromMSecsSinceEpoch(ms, zone);
+        EXPECT_EQ(wall.toMSecsSinceEpoch(), ms) << "the same instant";
+        EXPECT_EQ(wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                  expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+            << ms;
+    }
+}
+
 TEST(NewYorkClock, TheCashSessionOnTheWallClock) {
     EXPECT_EQ(regularOpenTime(), QTime(9, 30));
     EXPECT_EQ(regularCloseTime(), QTime(16, 0));

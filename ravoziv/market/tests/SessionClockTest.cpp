@@ -196,6 +196,38 @@ TEST(SessionClock, NewYorkInstantsAgreeWithTheZoneDatabase) {
               QDateTime(QDate(2026, 11, 1), QTime(1, 30), zone).toSecsSinceEpoch());
 }
 
+TEST(SessionClock, DaysLaterKeepTheWallClockAcrossTheClockChange) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    struct Case {
+        const char* what;
+        int64_t from;
+        int days;
+        int64_t hours;
+    };
+    const Case cases[] = {
+        {"the spring day", ny(2026, 3, 8, 0, 0), 1, 23},
+        {"the autumn day", ny(2026, 11, 1, 0, 0), 1, 25},
+        {"a summer day", ny(2026, 7, 14, 9, 30), 1, 24},
+        {"the week over the spring change", ny(2026, 3, 2, 9, 30), 7, 7 * 24 - 1},
+        {"a winter week", ny(2026, 12, 7, 18, 0), 7, 7 * 24},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(newYorkDaysLater(c.from, c.days) - c.from, c.hours * 3600) << c.what;
+    EXPECT_EQ(newYorkDaysLater(ny(2026, 3, 7, 10, 15) + 42, 1) - ny(2026, 3, 8, 10, 15), 42)
+        << "the seconds ride along";
+    int failures = 0;
+    for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 7 * 3600 + 60) {
+        const QDateTime wall = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
+        const QDateTime next(wall.date().addDays(1), wall.time(), zone);
+        // A wall time the spring change skips has no instant to compare with.
+        if (next.isValid() && next.time() == wall.time() && newYorkDaysLater(t, 1) != next.toSecsSinceEpoch()) {
+            ++failures;
+            ADD_FAILURE() << "a day after " << wall.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
     // The start-up greeting's day part: the futures weekend first, then a US market holiday,
     // then the cash session's phase, read on the zone database's New York clock. The cash

@@ -11,6 +11,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -30,8 +31,7 @@ struct EasternNow {
 };
 
 EasternNow easternNow(qint64 wallMs) {
-    const qint64 s = wallMs / 1000;
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    const QDateTime dt = newYorkDateTime(wallMs);
     EasternNow e;
     e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
     e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();

@@ -6,32 +6,25 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <chrono>
 #include <cmath>
 
 #include "data/WireTime.h"
+#include "market/FloorDiv.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 
 namespace quorvane::tape {
 
 namespace {
 
-struct NyClock {
-    int minuteOfDay = 0;
-    int weekday = 7; // Monday 1 ... Sunday 7
-    QString stamp;
-};
-
-NyClock nyClock(int64_t ms) {
-    const int64_t utcSec = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-    const int64_t local = utcSec + easternOffsetSec(utcSec);
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(local, Qt::UTC);
-    NyClock c;
-    c.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
-    c.weekday = dt.date().dayOfWeek();
-    c.stamp = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return c;
+// Whether the cash session trades at an instant (ms); the replay's lines are stamped on New
+// York's wall clock.
+bool cashAt(int64_t ms) {
+    const NewYorkTime t = newYorkTime(floorDiv(ms, int64_t(1000)));
+    return isCashSession(t.minute, int(t.weekday.iso_encoding()));
 }
-
+QString nyStamp(int64_t ms) { return newYorkDateTime(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace
 
@@ -82,8 +75,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
     int64_t prevMinute = 0;
 
     auto offerAt = [&](int64_t m) {
-        const NyClock c = nyClock(m);
-        const int session = isCashSession(c.minuteOfDay, c.weekday) ? 1 : 0;
+        const int session = cashAt(m) ? 1 : 0;
         for (const Event& e : events) {
             if (e.kind >= 0 && e.kind <= 2)
                 ++st.raw[session][e.kind];
@@ -92,7 +84,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
         events.clear();
         for (const Spoken& s : spoken) {
             ++st.spoken[session];
-            st.lines << QStringLiteral("%1 ET  %2").arg(c.stamp, s.text);
+            st.lines << QStringLiteral("%1 ET  %2").arg(nyStamp(m), s.text);
         }
         spoken.clear();
     };
@@ -117,8 +109,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
         ++st.rows;
         const int64_t minute = t / 60000000;
         if (!havePrevMinute || minute != prevMinute) {
-            const NyClock c = nyClock(t / 1000);
-            (isCashSession(c.minuteOfDay, c.weekday) ? cashMinutes : offMinutes).insert(minute);
+            (cashAt(t / 1000) ? cashMinutes : offMinutes).insert(minute);
             prevMinute = minute;
             havePrevMinute = true;
         }
