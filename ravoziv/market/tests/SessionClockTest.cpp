@@ -263,6 +263,42 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
         << "a wall clock without a date is no holiday";
 }
 
+TEST(SessionClock, TheCashSessionOnAWallClockAndAcrossTheClockChange) {
+    using namespace std::chrono;
+    // A narrator's or a replay's wall clock: a weekday from 09:30 up to 16:00.
+    struct WallCase {
+        weekday day;
+        int minute;
+        bool cash;
+    };
+    const WallCase walls[] = {{Wednesday, 600, true}, {Saturday, 600, false}, {Tuesday, 560, false},
+                              {Tuesday, 960, false},  {Monday, 570, true},    {Friday, 959, true},
+                              {Sunday, 600, false}};
+    for (const WallCase& c : walls)
+        EXPECT_EQ(isCashSessionAt(NewYorkTime{{}, c.day, c.minute}), c.cash) << c.day.c_encoding() << " " << c.minute;
+    // Instants: 13:30 UTC opens the session in summer time and is an hour early in winter; a
+    // weekday holiday has none.
+    struct InstantCase {
+        const char* what;
+        int64_t t;
+        bool cash;
+    };
+    const InstantCase instants[] = {
+        {"Fri 2024-03-08 13:30 UTC (08:30 EST)", utc(2024, 3, 8, 13, 30), false},
+        {"Fri 2024-03-08 14:30 UTC (09:30 EST)", utc(2024, 3, 8, 14, 30), true},
+        {"Mon 2024-03-11 13:30 UTC (09:30 EDT)", utc(2024, 3, 11, 13, 30), true},
+        {"Mon 2024-03-11 20:00 UTC (16:00 EDT)", utc(2024, 3, 11, 20, 0), false},
+        {"Mon 2024-11-04 20:30 UTC (15:30 EST)", utc(2024, 11, 4, 20, 30), true},
+        {"Christmas 2026, a Friday, 10:00", ny(2026, 12, 25, 10, 0), false},
+        {"Good Friday 2026 10:00", ny(2026, 4, 3, 10, 0), false},
+        {"Mon 2026-12-28 10:00", ny(2026, 12, 28, 10, 0), true},
+    };
+    for (const InstantCase& c : instants) {
+        EXPECT_EQ(isCashSessionAt(c.t), c.cash) << c.what;
+        EXPECT_EQ(isCashSessionAt(newYorkTime(c.t)), c.cash) << c.what;
+    }
+}
+
 TEST(SessionClock, DayNumbersAndTheCashSessionMinutes) {
     const QTimeZone zone("America/New_York");
     int failures = 0;

@@ -26,8 +26,7 @@ namespace {
 
 struct EasternNow {
     int minuteOfDay = 0;
-    int date = 0;     // YYYYMMDD
-    int weekday7 = 7; // Monday 1 ... Sunday 7
+    int date = 0; // YYYYMMDD
 };
 
 EasternNow easternNow(qint64 wallMs) {
@@ -35,7 +34,6 @@ EasternNow easternNow(qint64 wallMs) {
     EasternNow e;
     e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
     e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
-    e.weekday7 = dt.date().dayOfWeek();
     return e;
 }
 
@@ -255,8 +253,7 @@ void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
 }
 
 void ShipWatch::tapeOffer(qint64 now) {
-    const EasternNow e = easternNow(nowMs());
-    const bool cash = tape::isCashSession(e.minuteOfDay, e.weekday7);
+    const bool cash = isCashSessionAt(nowMs() / 1000);
     const auto gov = governor.constFind(QStringLiteral("narrate"));
     const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
     tapeLane.offer(tapeEvents, now, cash, lastPrice.value(focusSymbol, 0.0), lastNarration, &tapeSpoken);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "market/SessionClock.h"
-
 namespace quorvane::tape {
 
 namespace {
@@ -61,10 +59,6 @@ bool Governor::allow(int64_t now, bool busy, int64_t lastOtherMs) {
         return false;
     record(now);
     return true;
-}
-
-bool isCashSession(int minuteOfDay, int dayOfWeek) {
-    return dayOfWeek >= 1 && dayOfWeek <= 5 && isRegularSessionMinute(minuteOfDay);
 }
 
 QString kindWord(int kind) {

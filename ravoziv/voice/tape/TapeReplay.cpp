@@ -20,10 +20,7 @@ namespace {
 
 // Whether the cash session trades at an instant (ms); the replay's lines are stamped on New
 // York's wall clock.
-bool cashAt(int64_t ms) {
-    const NewYorkTime t = newYorkTime(floorDiv(ms, int64_t(1000)));
-    return isCashSession(t.minute, int(t.weekday.iso_encoding()));
-}
+bool cashAt(int64_t ms) { return isCashSessionAt(floorDiv(ms, int64_t(1000))); }
 QString nyStamp(int64_t ms) { return newYorkDateTime(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace
@@ -379,8 +376,12 @@ int runSelftest(const CaseReport& report) {
         int allowed = 0;
         for (int i = 0; i < 100; ++i)
             allowed += cap.allow(1000000 + int64_t(i) * 20000, true, 0) ? 1 : 0;
-        ok = ok && allowed == 20 && isCashSession(600, 3) && !isCashSession(600, 6) &&
-             !isCashSession(kRegularOpenMinute - 10, 2) && !isCashSession(kRegularCloseMinute, 2);
+        using std::chrono::Saturday, std::chrono::Tuesday, std::chrono::Wednesday;
+        ok = ok && allowed == 20 && isCashSessionAt(NewYorkTime{{}, Wednesday, 600}) &&
+             !isCashSessionAt(NewYorkTime{{}, Saturday, 600}) &&
+             !isCashSessionAt(NewYorkTime{{}, Tuesday, kRegularOpenMinute - 10}) &&
+             !isCashSessionAt(NewYorkTime{{}, Tuesday, kRegularCloseMinute}) &&
+             !isCashSessionAt(newYorkInstant(std::chrono::year{2026} / 12 / 25, 600));
         check(ok, "governor-20s-floor-hourly-cap-quieter-overnight");
     }
     {
