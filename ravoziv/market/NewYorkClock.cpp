@@ -36,6 +36,10 @@ QTime regularOpenTime() { return QTime(kRegularOpenMinute / 60, kRegularOpenMinu
 
 QTime regularCloseTime() { return QTime(kRegularCloseMinute / 60, kRegularCloseMinute % 60); }
 
+CashSessionSpan regularSessionOn(const QDate& date) {
+    return {newYorkMs(date, regularOpenTime()), newYorkMs(date, regularCloseTime())};
+}
+
 QTime usReleaseTime(const QString& name) {
     const auto has = [&name](const char* word) { return name.contains(QLatin1String(word)); };
     if (has("FOMC") || has("Beige Book"))

@@ -42,6 +42,8 @@ inline constexpr int kRegularCloseMinute = 960;      // 16:00
 inline constexpr int kFuturesBreakMinute = 1020;     // 17:00
 inline constexpr int kFuturesReopenMinute = 1080;    // 18:00
 inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
+// The regular session's length: 390 minutes, 6 h 30 min (23,400 s).
+inline constexpr int kRegularSessionMinutes = kRegularCloseMinute - kRegularOpenMinute;
 
 // Whether a New York minute of the day lies in the regular cash session (the weekday and the
 // holiday calendar are the caller's, or sessionPhaseAt's).

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 
 using namespace quorvane;
 
@@ -55,6 +56,18 @@ TEST(NewYorkClock, AnInstantReadOnTheWallClockSummerAndWinter) {
 TEST(NewYorkClock, TheCashSessionOnTheWallClock) {
     EXPECT_EQ(regularOpenTime(), QTime(9, 30));
     EXPECT_EQ(regularCloseTime(), QTime(16, 0));
+    // In UTC the session moves with New York's clock: an hour earlier in summer time.
+    struct Case {
+        QDate date;
+        int openHourUtc;
+    };
+    for (const Case& c : {Case{QDate(2026, 3, 6), 14}, Case{QDate(2026, 3, 9), 13}, Case{QDate(2026, 7, 14), 13},
+                          Case{QDate(2026, 10, 30), 13}, Case{QDate(2026, 11, 2), 14}, Case{QDate(2026, 12, 14), 14}}) {
+        const CashSessionSpan s = regularSessionOn(c.date);
+        EXPECT_EQ(s.openMs, QDateTime(c.date, QTime(c.openHourUtc, 30), QTimeZone::utc()).toMSecsSinceEpoch())
+            << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(s.closeMs - s.openMs, int64_t(kRegularSessionMinutes) * 60000);
+    }
     // The futures trade day that holds a Monday morning began on Sunday at the 18:00 reopen.
     const QTimeZone zone("America/New_York");
     const int64_t monday = QDateTime(QDate(2026, 12, 14), QTime(10, 0), zone).toMSecsSinceEpoch();
