@@ -284,7 +284,7 @@ double SymbolMarket::dayAnchorLog(int64_t day) const {
     const double level = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
     // One draw a day of about a full session's spread, weighed down with age: the level wanders
     // like a market's and always comes back towards the instrument's own.
-    const double dayScale = minuteSigma(1.0) * std::sqrt(390.0);
+    const double dayScale = minuteSigma(1.0) * std::sqrt(double(kRegularSessionMinutes));
     double sum = 0, weight = 1;
     for (int k = 0; k < kAnchorDays; ++k, weight *= kAnchorPersistence) {
         SplitMix r(SplitMix::mix(m_key ^ 0xA24BAED4963EE407ULL, static_cast<uint64_t>(day - k)));
