@@ -33,15 +33,25 @@ struct NewYorkTime {
 
 // The marks of the trading day on the New York clock, in minutes after midnight: the futures
 // desk's London session from 03:00 (the Asia session before it runs from the 18:00 reopen),
-// US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00,
-// after-hours to 20:00, and the futures' daily break from 17:00 to the 18:00 reopen.
+// US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00 with
+// its lunch from 12:00 to 13:00 and its last hour from 15:00, after-hours to 20:00, and the
+// futures' daily break from 17:00 to the 18:00 reopen, whose first half hour sets the night's
+// opening range. Tokyo's and Hong Kong's opens are called at fixed New York times, 20:00 and
+// 21:30. The guard of market rules reads these values: written as numbers elsewhere, they are
+// marks written by hand.
 inline constexpr int kLondonSessionOpenMinute = 180; // 03:00
 inline constexpr int kPreMarketOpenMinute = 240;     // 04:00
 inline constexpr int kRegularOpenMinute = 570;       // 09:30
+inline constexpr int kLunchOpenMinute = 720;         // 12:00
+inline constexpr int kLunchCloseMinute = 780;        // 13:00
+inline constexpr int kLastHourMinute = 900;          // 15:00
 inline constexpr int kRegularCloseMinute = 960;      // 16:00
 inline constexpr int kFuturesBreakMinute = 1020;     // 17:00
 inline constexpr int kFuturesReopenMinute = 1080;    // 18:00
+inline constexpr int kOpeningRangeSetMinute = 1110;  // 18:30
 inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
+inline constexpr int kTokyoOpenMinute = 1200;        // 20:00
+inline constexpr int kHongKongOpenMinute = 1290;     // 21:30
 // The regular session's length: 390 minutes, 6 h 30 min (23,400 s).
 inline constexpr int kRegularSessionMinutes = kRegularCloseMinute - kRegularOpenMinute;
 

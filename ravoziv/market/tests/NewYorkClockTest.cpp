@@ -72,4 +72,15 @@ TEST(NewYorkClock, TheCashSessionOnTheWallClock) {
     const QTimeZone zone("America/New_York");
     const int64_t monday = QDateTime(QDate(2026, 12, 14), QTime(10, 0), zone).toMSecsSinceEpoch();
     EXPECT_EQ(futuresTradeDayStartMs(monday), QDateTime(QDate(2026, 12, 13), QTime(18, 0), zone).toMSecsSinceEpoch());
+    // Hour by hour over both clock changes: the last 18:00 on New York's wall clock.
+    int failures = 0;
+    const int64_t from = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    for (int64_t ms = from; ms < from + 366LL * 86400000 && failures < 5; ms += 3600000 + 60000) {
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms, zone);
+        const QDate openDay = wall.time().hour() >= 18 ? wall.date() : wall.date().addDays(-1);
+        if (futuresTradeDayStartMs(ms) != QDateTime(openDay, QTime(18, 0), zone).toMSecsSinceEpoch()) {
+            ++failures;
+            ADD_FAILURE() << "trade day start at " << wall.toString(Qt::ISODate).toStdString();
+        }
+    }
 }
