@@ -50,7 +50,7 @@ bool marketOpenNow(const QString& instrument, qint64 nowUtcMs) {
     const int hour = ny.minute / 60, minute = ny.minute % 60;
     if (futuresKind(instrument, qdateOf(ny.date)))
         return usFuturesSessionOpen(y, mo, d, wd, hour, minute);
-    return usEquityPhase(y, mo, d, wd, hour, minute) == UsRegular;
+    return isCashSessionAt(ny);
 }
 
 QString quotePanelKey(const QString& tool, const QString& metric, const QString& instrument) {

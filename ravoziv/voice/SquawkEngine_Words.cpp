@@ -10,6 +10,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "market/FuturesMonthCodes.h"
+#include "market/Instruments.h"
 #include "voice/SquawkVocabulary.h"
 
 namespace quorvane {
@@ -58,16 +59,6 @@ QString digitWords(const QString& s) {
             out << word(c.digitValue());
     return out.join(QLatin1Char(' '));
 }
-
-struct TickRow {
-    const char* prefix;
-    double tick;
-};
-const TickRow kTicks[] = {{"MES", 0.25},      {"MNQ", 0.25},       {"ES", 0.25},       {"NQ", 0.25},
-                          {"YM", 1},          {"RTY", 0.1},        {"GC", 0.1},        {"CL", 0.01},
-                          {"NG", 0.001},      {"SI", 0.005},       {"HG", 0.0005},     {"ZB", 0.03125},
-                          {"ZN", 0.015625},   {"ZF", 0.0078125},   {"ZT", 0.00390625}, {"6E", 0.00005},
-                          {"6B", 0.0001},     {"6J", 0.0000005}};
 
 QString spokenSymbolForVoice(const QString& symbol) {
     // A dated contract is spoken by its root, whatever the year's length ("ESZ5", "ESZ2025").
@@ -190,11 +181,9 @@ QString SquawkEngine::spokenTickResult(double ticks) {
 QString SquawkEngine::spokenSymbol(const QString& symbol) { return spokenSymbolForVoice(symbol); }
 
 double SquawkEngine::tickFor(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    for (const TickRow& row : kTicks)
-        if (s.startsWith(QLatin1String(row.prefix)))
-            return row.tick;
-    return 0.01;
+    // The contract table's tick, for a dated contract of any year's length too ("ESZ2025"); a
+    // symbol that only begins like a root (ESTC, SIRI) is no contract and moves in cents.
+    return tickSizeForSymbol(withoutContractTail(symbol.trimmed().toUpper(), 4));
 }
 
 QString SquawkEngine::priceWithElision(const QString& symbol, double price, double tick, bool full) {

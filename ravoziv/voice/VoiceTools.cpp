@@ -1,11 +1,11 @@
 #include "voice/VoiceTools.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 
 #include <algorithm>
@@ -104,8 +104,8 @@ QString vtThen(const QString& text, const QString& sentence) {
 
 // New York's wall clock of an item as the desk says a time: "8:30 am" on an English desk, the
 // 24-hour clock in the words of the others ("8 Uhr 30", "8時30分"), said whole without a "00".
-QString vtClock(qint64 newYorkMs) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(newYorkMs, QTimeZone::utc());
+QString vtClock(qint64 utcMs) {
+    const QDateTime at = newYorkDateTime(utcMs);
     if (vtEnglishDesk())
         return at.toString(QStringLiteral("h:mm ap"));
     const int minute = at.time().minute();
@@ -203,10 +203,8 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
     QStringList upcoming, out;
     qint64 firstUpcoming = 0;
     for (const VoiceCalEvent& e : events) {
-        // New York's wall clock by the exchange-time rule every panel shares.
-        const qint64 offsetMs = qint64(easternOffsetSec(e.timeMs / 1000)) * 1000;
         // An event's name has its spoken row ("Jobless claims"); one without is said as it is.
-        const QString item = tr_("%1 at %2").arg(tr_(e.title), vtClock(e.timeMs + offsetMs));
+        const QString item = tr_("%1 at %2").arg(tr_(e.title), vtClock(e.timeMs));
         if (e.timeMs > nowMs) {
             if (upcoming.isEmpty())
                 firstUpcoming = e.timeMs;

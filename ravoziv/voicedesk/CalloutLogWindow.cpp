@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTableView>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 
@@ -28,10 +28,7 @@ namespace quorvane {
 namespace {
 
 // The New York wall clock of an instant, by the exchange-time rule every panel shares.
-QString newYorkClock(qint64 ms) {
-    const qint64 offsetMs = qint64(easternOffsetSec(ms / 1000)) * 1000;
-    return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
-}
+QString newYorkClock(qint64 ms) { return newYorkDateTime(ms).toString(QStringLiteral("HH:mm:ss")); }
 
 } // namespace
 

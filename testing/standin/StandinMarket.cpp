@@ -67,7 +67,8 @@ double activityIn(AssetKind kind, int32_t phase, int nyMinute, bool followSessio
 }
 
 // Session phases change only on New York half hours, which are UTC half hours too (the
-// offset is whole hours), so a long walk over minutes asks the session clock once per block.
+// offset is whole hours), so a long walk over minutes asks the session clock once per block and
+// counts the New York minutes on from the block's first.
 class ActivityWalk {
 public:
     ActivityWalk(AssetKind kind, bool followSessions) : m_kind(kind), m_follow(followSessions) {}
@@ -75,12 +76,13 @@ public:
         const int64_t block = floorDiv(utcSec, 1800);
         if (block != m_block) {
             m_block = block;
-            m_offset = easternOffsetSec(utcSec);
+            const NewYorkTime start = newYorkTime(block * 1800);
+            m_startMinute = start.minute;
             m_phase = m_kind == AssetKind::Crypto
                           ? PhaseRegular
-                          : sessionPhaseAt(utcSec, m_kind == AssetKind::Future, &isUsMarketHoliday);
+                          : sessionPhaseAt(start, m_kind == AssetKind::Future, &isUsMarketHoliday);
         }
-        const int nyMinute = static_cast<int>((floorDiv(utcSec + m_offset, 60) % 1440 + 1440) % 1440);
+        const int nyMinute = m_startMinute + static_cast<int>(floorDiv(utcSec - m_block * 1800, 60));
         return activityIn(m_kind, m_phase, nyMinute, m_follow);
     }
 
@@ -88,7 +90,7 @@ private:
     AssetKind m_kind;
     bool m_follow;
     int64_t m_block = INT64_MIN;
-    int32_t m_offset = 0;
+    int m_startMinute = 0;
     int32_t m_phase = PhaseClosed;
 };
 
@@ -282,7 +284,7 @@ double SymbolMarket::dayAnchorLog(int64_t day) const {
     const double level = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
     // One draw a day of about a full session's spread, weighed down with age: the level wanders
     // like a market's and always comes back towards the instrument's own.
-    const double dayScale = minuteSigma(1.0) * std::sqrt(390.0);
+    const double dayScale = minuteSigma(1.0) * std::sqrt(double(kRegularSessionMinutes));
     double sum = 0, weight = 1;
     for (int k = 0; k < kAnchorDays; ++k, weight *= kAnchorPersistence) {
         SplitMix r(SplitMix::mix(m_key ^ 0xA24BAED4963EE407ULL, static_cast<uint64_t>(day - k)));

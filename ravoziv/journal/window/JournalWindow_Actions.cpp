@@ -10,6 +10,7 @@
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
+#include "market/SessionClock.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -271,8 +272,10 @@ bool JournalWindow::retradeWindowOf(const RoundTripTrade& t, RetradeWindow* out)
     RetradeWindow w;
     w.fromMs = t.openMs - 120000;
     w.toMs = t.closeMs + 600000;
-    if (t.closeMs - t.openMs + 720000 > 23400000)
-        w.toMs = t.openMs + 23280000;
+    // A drill runs one full cash session at most.
+    const qint64 drillMs = qint64(kRegularSessionMinutes) * 60000;
+    if (t.closeMs - t.openMs + 720000 > drillMs)
+        w.toMs = w.fromMs + drillMs;
     w.exitPast = t.closeMs > w.toMs;
     if (out)
         *out = w;

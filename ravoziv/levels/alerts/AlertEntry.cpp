@@ -21,18 +21,8 @@ QString aePrice(double price, const QString& symbol) { return priceStrForSymbol(
 } // namespace
 
 QString AlertEntry::opLabel(int op) {
-    switch (op) {
-    case Above:
-        return QStringLiteral(">=");
-    case Below:
-        return QStringLiteral("<=");
-    case CrossesUp:
-        return QStringLiteral(QT_TR_NOOP("crosses \u2191"));
-    case CrossesDown:
-        return QStringLiteral(QT_TR_NOOP("crosses \u2193"));
-    default:
-        return QStringLiteral("?");
-    }
+    const alertconditions::OpKind* k = alertconditions::findOpKind(op);
+    return k ? QString::fromUtf8(k->label) : QStringLiteral("?");
 }
 
 QString AlertEntry::fieldLabel(int field) { return QString::fromUtf8(alertconditions::fieldKind(field).label); }

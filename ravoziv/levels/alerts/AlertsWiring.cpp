@@ -284,9 +284,7 @@ bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price,
     e.threshold = price;
     m->addAlert(e);
     if (QStatusBar* bar = window.statusBar())
-        bar->showMessage(
-            tr_("Alert armed: %1 %2 %3").arg(symbol, above ? QStringLiteral(">=") : QStringLiteral("<="), awTwo(price)),
-            4000);
+        bar->showMessage(tr_("Alert armed: %1 %2 %3").arg(symbol, AlertEntry::opLabel(e.op), awTwo(price)), 4000);
     // The squawk announces the new alert here once it exists.
     return true;
 }

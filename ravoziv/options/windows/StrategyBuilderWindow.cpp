@@ -12,6 +12,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/NewYorkClock.h"
 #include "options/windows/PnlCurveWidget.h"
 #include "shell/SymbolBus.h"
 
@@ -549,7 +550,11 @@ void StrategyBuilderWindow::reparseChain() {
             m_chainRows.push_back(row);
         }
         m_atmVol = w->atm_iv;
-        m_expiry = w->expiry > 0 ? w->expiry + 72000 : w->expiry;
+        // The engine names the expiry date by its midnight UTC; the options stop at that date's
+        // cash close, whose hour in UTC follows New York's clock.
+        m_expiry = w->expiry > 0
+                       ? regularSessionOn(QDateTime::fromSecsSinceEpoch(w->expiry, Qt::UTC).date()).closeMs / 1000
+                       : w->expiry;
         m_quoteTimeKnown = w->last_updated_ms > 0;
         m_quoteTimeMs = m_quoteTimeKnown ? w->last_updated_ms : QDateTime::currentMSecsSinceEpoch();
         m_chainPresent = !m_chainRows.empty();

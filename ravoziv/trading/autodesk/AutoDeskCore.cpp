@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/SessionClock.h"
+
 namespace quorvane {
 
 namespace {
@@ -230,7 +232,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                 st.ibDone = true;
                 st.ibLate = st.ibFirstMinute > session.from + kIbStartGraceMin;
                 if (!st.ibLate && st.ibHigh > 0 && st.ibLow > 0) {
-                    const bool globex = session.from >= 1080;
+                    const bool globex = session.from >= kFuturesReopenMinute;
                     DaySnapshot ib;
                     ib.date = st.day.date;
                     ib.levels << DeskLevel{QStringLiteral("ib_high"),

@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/autodesk/AutoDesk.h"
@@ -24,21 +25,7 @@ namespace quorvane {
 namespace {
 
 QString etClockText(int64_t ms, bool withSeconds) {
-    const int64_t s = ms / 1000;
-    const int64_t t = s + easternOffsetSec(s);
-    int64_t secOfDay = t % 86400;
-    if (secOfDay < 0)
-        secOfDay += 86400;
-    QString text = QStringLiteral("%1:%2")
-                       .arg(secOfDay / 3600, 2, 10, QLatin1Char('0'))
-                       .arg((secOfDay / 60) % 60, 2, 10, QLatin1Char('0'));
-    if (withSeconds) {
-        int64_t sec = s % 60;
-        if (sec < 0)
-            sec += 60;
-        text += QStringLiteral(":%1").arg(sec, 2, 10, QLatin1Char('0'));
-    }
-    return text;
+    return newYorkDateTime(ms).toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 // A level's reason is kept in English by the desk (its state export and tests read it); the

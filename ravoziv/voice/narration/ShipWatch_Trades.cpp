@@ -12,6 +12,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -26,17 +27,14 @@ namespace {
 
 struct EasternNow {
     int minuteOfDay = 0;
-    int date = 0;     // YYYYMMDD
-    int weekday7 = 7; // Monday 1 ... Sunday 7
+    int date = 0; // YYYYMMDD
 };
 
 EasternNow easternNow(qint64 wallMs) {
-    const qint64 s = wallMs / 1000;
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    const QDateTime dt = newYorkDateTime(wallMs);
     EasternNow e;
     e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
     e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
-    e.weekday7 = dt.date().dayOfWeek();
     return e;
 }
 
@@ -256,8 +254,7 @@ void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
 }
 
 void ShipWatch::tapeOffer(qint64 now) {
-    const EasternNow e = easternNow(nowMs());
-    const bool cash = tape::isCashSession(e.minuteOfDay, e.weekday7);
+    const bool cash = isCashSessionAt(nowMs() / 1000);
     const auto gov = governor.constFind(QStringLiteral("narrate"));
     const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
     tapeLane.offer(tapeEvents, now, cash, lastPrice.value(focusSymbol, 0.0), lastNarration, &tapeSpoken);

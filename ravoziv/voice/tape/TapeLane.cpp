@@ -64,10 +64,6 @@ bool Governor::allow(int64_t now, bool busy, int64_t lastOtherMs) {
     return true;
 }
 
-bool isCashSession(int minuteOfDay, int dayOfWeek) {
-    return dayOfWeek >= 1 && dayOfWeek <= 5 && isRegularSessionMinute(minuteOfDay);
-}
-
 QString kindWord(int kind) {
     if (kind == Event::Block)
         return QStringLiteral("block");
