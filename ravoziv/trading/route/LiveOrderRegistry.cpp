@@ -279,7 +279,8 @@ QList<BookedExecution> regExecutionsFrom(QSqlQuery& q) {
 
 QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& execId) const {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("SELECT %1 FROM route_execs WHERE exec_id=? ORDER BY rowid").arg(QLatin1String(kExecColumns)));
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM route_execs WHERE exec_id=? ORDER BY rowid").arg(QLatin1String(kExecColumns)));
     q.addBindValue(QString::fromUtf8(execId));
     if (!q.exec())
         return {};

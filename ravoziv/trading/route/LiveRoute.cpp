@@ -470,8 +470,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         lots = static_cast<int>(std::llround(e.cumQty)) - onOrder;
         const QString orderId = QString::fromUtf8(e.clOrdId);
         const QString said = QStringLiteral("%1 @ %2").arg(qty).arg(QString::number(e.lastPx, 'g', 15));
-        const QString first =
-            QStringLiteral("%1 @ %2").arg(booked->qty).arg(QString::number(booked->price, 'g', 15));
+        const QString first = QStringLiteral("%1 @ %2").arg(booked->qty).arg(QString::number(booked->price, 'g', 15));
         if (lots < 1) {
             tx.rollback();
             logFormatted(LogLevel::Warn,

@@ -557,9 +557,17 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     ASSERT_TRUE(w.online());
     // The broker numbers its executions from 1 each time it starts, and keeps the order's id.
     const auto fill = [&](const QByteArray& clOrdId, const QByteArray& ordStatus, double qty, double px, double cum) {
-        w.fix.acceptor.send("8", {{37, "1"}, {11, clOrdId}, {17, "1"}, {150, "F"}, {39, ordStatus}, {55, "ESZ6"},
-                                  {54, "1"}, {31, QByteArray::number(px)}, {32, QByteArray::number(qty)},
-                                  {14, QByteArray::number(cum)}, {6, QByteArray::number(px)}});
+        w.fix.acceptor.send("8", {{37, "1"},
+                                  {11, clOrdId},
+                                  {17, "1"},
+                                  {150, "F"},
+                                  {39, ordStatus},
+                                  {55, "ESZ6"},
+                                  {54, "1"},
+                                  {31, QByteArray::number(px)},
+                                  {32, QByteArray::number(qty)},
+                                  {14, QByteArray::number(cum)},
+                                  {6, QByteArray::number(px)}});
     };
     const auto journalLots = [&] {
         int lots = 0;
@@ -588,7 +596,8 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     EXPECT_EQ(journalLots(), 3) << "the journal holds the whole order";
     EXPECT_NEAR(w.route->liveBook().value("ESZ6").avgPrice, (5000 + 2 * 5000.25) / 3, 1e-9);
     ASSERT_EQ(w.alarms.size(), 1);
-    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id))) << "the alarm names the order: " << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id)))
+        << "the alarm names the order: " << w.alarms[0].toStdString();
     EXPECT_TRUE(w.alarms[0].contains(QStringLiteral("2 lots"))) << w.alarms[0].toStdString();
     w.alarms.clear();
 
