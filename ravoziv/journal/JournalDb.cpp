@@ -31,25 +31,30 @@ namespace {
 
 QAtomicInt journalDbSerial;
 
-// The tables of an SQLite file, read through a read-only, immutable handle: nothing is written,
-// not even a lock or a shared-memory file. False when the file cannot be read that way.
-bool jdbTablesOf(const QString& path, QStringList* tables) {
+// The first column of every row of one statement on an SQLite file, read through a read-only,
+// immutable handle: nothing is written, not even a lock or a shared-memory file. False when
+// the file cannot be read that way.
+bool jdbColumnOf(const QString& path, const char* sql, QStringList* out) {
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += QStringLiteral("?immutable=1");
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     bool ok = rc == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) ==
-                   SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK;
     int step = SQLITE_DONE;
     while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
-        tables->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        out->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
     ok = ok && step == SQLITE_DONE;
     sqlite3_finalize(st);
     sqlite3_close_v2(h);
     return ok;
 }
+
+// The columns every journal's trades table has had from its first step on: an unmarked file
+// whose trades table lacks one of them is someone else's.
+const char* const kJdbTradeColumns[] = {"id",        "account", "symbol",  "direction", "qty_max", "multiplier",
+                                        "gross_pnl", "fees",    "net_pnl", "open_ms",   "close_ms"};
 
 // A name beside the file that no earlier set-aside file holds.
 QString jdbAsideName(const QString& path) {
@@ -201,26 +206,40 @@ QString JournalDb::refusalOf(const QString& path) {
     if (head.size() < 100 || !head.startsWith(kMagic))
         return QStringLiteral("it is not an SQLite database");
     const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
+    const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
+    if (mark != 0 && mark != kApplicationId)
+        return QStringLiteral("it is another program's SQLite database (application id %1)").arg(mark);
     if (version > kSchemaVersion)
         return QStringLiteral("it is a journal of a newer version (%1; this version reads up to %2)")
             .arg(version)
             .arg(kSchemaVersion);
     if (version < 0)
         return QStringLiteral("it is another program's SQLite database (version %1)").arg(version);
+    if (mark == kApplicationId)
+        return QString();
     QStringList tables;
     // Unreadable pages: the file is the journal's as far as its header says; the store reports
     // what it cannot read or write.
-    if (!jdbTablesOf(path, &tables))
+    if (!jdbColumnOf(path, "SELECT name FROM sqlite_master WHERE type='table'", &tables))
         return QString();
     tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
-    // The journal's own file holds its trades table from the first step on (files older than
-    // the counter too); a file with tables but not that one belongs to someone else, and so
-    // does a counted file without it.
-    if (tables.contains(QStringLiteral("trades")))
+    const QString named = tables.mid(0, 3).join(QStringLiteral(", "));
+    // A journal made before the mark holds its trades table from the first step on (files
+    // older than the counter too), with the journal's own columns; a table of that name with
+    // other columns is another program's, and so is a file with tables but not that one.
+    if (tables.contains(QStringLiteral("trades"))) {
+        QStringList columns;
+        if (!jdbColumnOf(path, "SELECT name FROM pragma_table_info('trades')", &columns))
+            return QString();
+        for (const char* c : kJdbTradeColumns)
+            if (!columns.contains(QLatin1String(c)))
+                return QStringLiteral("it is another program's SQLite database (tables %1; its trades table is "
+                                      "not the journal's)")
+                    .arg(named);
         return QString();
+    }
     if (version == 0 && !tables.isEmpty())
-        return QStringLiteral("it is another program's SQLite database (tables %1)")
-            .arg(tables.mid(0, 3).join(QStringLiteral(", ")));
+        return QStringLiteral("it is another program's SQLite database (tables %1)").arg(named);
     if (version > 0)
         return QStringLiteral("it is an SQLite database without the journal's tables");
     return QString();
@@ -456,6 +475,10 @@ bool JournalDb::migrate() {
         }
         version = step.number;
     }
+    // The file is a journal now: it carries the journal's mark from here on.
+    QSqlQuery mark(db);
+    if (!mark.exec(QStringLiteral("PRAGMA application_id")) || !mark.next() || mark.value(0).toInt() != kApplicationId)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     return true;
 }
 

@@ -42,6 +42,10 @@ public:
     enum class RowCount { Trades, Fills, OpenTrips, Playbooks, Levels, ArmedLevels, LevelTouches };
 
     static constexpr int kSchemaVersion = 11;
+    // The journal's own mark in SQLite's application_id header field ("QRVJ"), set when a file
+    // becomes a journal: another program's SQLite file is never taken for one, whatever its
+    // tables are called. Journals made before the mark are known by their columns.
+    static constexpr qint32 kApplicationId = 0x5152564A;
 
     // A journal at `path` (tests, the crash children); nothing is opened until open().
     explicit JournalDb(const QString& path, QObject* parent = nullptr);
@@ -129,7 +133,8 @@ public:
     // a new journal: the sentence that says so, for the trader. Empty otherwise.
     QString setAsideNotice() const { return setAsideNotice_; }
     // Why the file at `path` is not a journal this build may open, read without changing a
-    // byte of it; empty when it may be opened (absent, empty, or a journal of version 1 to 11).
+    // byte of it; empty when it may be opened (absent, empty, a file with the journal's mark of
+    // version 1 to 11, or an unmarked one whose trades table has the journal's columns).
     static QString refusalOf(const QString& path);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
