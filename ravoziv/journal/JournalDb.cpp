@@ -23,6 +23,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace quorvane {
@@ -300,6 +303,14 @@ bool JournalDb::open() {
     // are damaged, keeps its history readable and takes no write (a write into a damaged
     // b-tree can spread the damage to pages that were sound).
     checkWritable();
+    if (folderRefused_) {
+        // Not a byte of it is touched: it is opened again once its folder can be written.
+        open_ = false;
+        statements_ = std::make_unique<Statements>();
+        db.close();
+        lastError_ = writeRefusal_;
+        return false;
+    }
     // A committed booking survives a power cut; a writer that finds the file busy waits a
     // moment before its statement fails.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -325,13 +336,20 @@ bool JournalDb::open() {
     return true;
 }
 
+sqlite3* JournalDb::handle() const {
+    // Qt's SQLite driver hands out the connection it opened.
+    const QSqlDatabase db = database();
+    const QVariant h = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
 void JournalDb::checkWritable() {
-    sqlite3* h = nullptr;
-    const QVariant handle = database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        h = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* h = handle();
     QSqlQuery check(database());
     QStringList problems;
+    bool unread = false;
     // The quick check reads every page once (no index cross-check): a few milliseconds for a
     // journal of some thousand trades.
     if (check.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
@@ -339,6 +357,22 @@ void JournalDb::checkWritable() {
             problems << check.value(0).toString();
     } else {
         problems << check.lastError().databaseText();
+        unread = true;
+    }
+    // A journal in write-ahead mode keeps its log and index beside it: in a folder this
+    // process cannot write, SQLite cannot even read it. That is the folder's doing, not damage.
+    const QString folder = QFileInfo(path_).absolutePath();
+    const int code = unread ? check.lastError().nativeErrorCode().toInt() & 0xff : SQLITE_OK;
+    if (unread && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0) {
+        folderRefused_ = true;
+        writeRefusal_ = QStringLiteral("the folder that holds journal.db (%1) cannot be written, so the journal can "
+                                       "neither read nor keep anything there; journal.db itself was left as it is. "
+                                       "What you book is held and written once the folder can be written")
+                            .arg(QDir::toNativeSeparators(folder));
+        logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
+                     jdbStd(problems.join(QStringLiteral("; "))));
+        return;
     }
     if (!(problems.size() == 1 && problems.first() == QLatin1String("ok"))) {
         QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
@@ -370,12 +404,8 @@ bool JournalDb::exec(const QString& sql) {
 SqliteStatement& JournalDb::raw(const char* sql) {
     auto it = statements_->raw.find(sql);
     if (it == statements_->raw.end()) {
-        if (!statements_->handle) {
-            // Qt's SQLite driver hands out the connection it opened.
-            const QVariant h = database().driver()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                statements_->handle = *static_cast<sqlite3* const*>(h.constData());
-        }
+        if (!statements_->handle)
+            statements_->handle = handle();
         it = statements_->raw.insert(sql, std::make_shared<SqliteStatement>(statements_->handle, sql));
     }
     return **it;
@@ -479,6 +509,24 @@ bool JournalDb::migrate() {
     QSqlQuery mark(db);
     if (!mark.exec(QStringLiteral("PRAGMA application_id")) || !mark.next() || mark.value(0).toInt() != kApplicationId)
         QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    return true;
+}
+
+bool JournalDb::openOnceFolderWritable() {
+    if (open_ || !folderRefused_)
+        return open_;
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    QSqlDatabase::removeDatabase(connection_);
+    openAttempted_ = false;
+    folderRefused_ = false;
+    writeRefusal_.clear();
+    lastError_.clear();
+    if (!open())
+        return false;
+    logFormatted(LogLevel::Info, "Journal DB: the folder of {} can be written again — the journal is open",
+                 jdbStd(path_));
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct sqlite3;
 
 namespace quorvane {
 
@@ -140,6 +141,12 @@ public:
     // or its pages are damaged and writing into it would spread the damage); empty when it
     // takes writes. A damaged file is opened for reading only, so its history still shows.
     QString writeRefusal() const { return writeRefusal_; }
+    // The folder that holds the file could not be written when it opened (a journal in
+    // write-ahead mode cannot even be read then): nothing was opened and the file was left as
+    // it is. Once the folder can be written, this opens the journal as a start would; true when
+    // the journal is open afterwards.
+    bool folderRefused() const { return folderRefused_; }
+    bool openOnceFolderWritable();
 
 signals:
     // The outermost transaction reached the file.
@@ -157,6 +164,7 @@ private:
     SqliteStatement& raw(const char* sql);
     bool migrate();
     void checkWritable();
+    sqlite3* handle() const;
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
     // The index the readers of the closing order walk, added to a file made without it.
@@ -171,6 +179,7 @@ private:
     QString writeRefusal_;
     bool openAttempted_ = false;
     bool open_ = false;
+    bool folderRefused_ = false;
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it
     // and its backups are armed.
     bool processJournal_ = false;

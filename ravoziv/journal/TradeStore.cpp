@@ -429,6 +429,12 @@ bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
+    if (toFile && !db_.isOpen() && db_.folderRefused() && db_.openOnceFolderWritable()) {
+        // The journal's folder can be written again: the book it holds comes in first, so the
+        // fills that waited net against the trips the file had open.
+        load();
+        emit storeReset();
+    }
     if (toFile && !db_.isOpen()) {
         noteWrite(false, whyNotOpen());
         return false;

@@ -111,6 +111,18 @@ int prepareJournal(const QString& path, int trips) {
     return store.countTrades(closed);
 }
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Gives a folder its permissions back however the test ends.
+struct FolderModeBack {
+    QString folder;
+    QFile::Permissions mode;
+    ~FolderModeBack() { QFile::setPermissions(folder, mode); }
+};
+
 class TradingDeskJournalTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
@@ -282,4 +294,44 @@ TEST_F(TradingDeskJournalTest, AFileSystemThatFillsUpHoldsTheFillsUntilThereIsRo
     }
     EXPECT_EQ(store->openTrips().size(), fills % 2);
     EXPECT_TRUE(store->saving());
+}
+
+TEST_F(TradingDeskJournalTest, AFolderTheTerminalCannotWriteIsSaidSoTheFileIsLeftAndTheFillsWaitUntilItCanBe) {
+    ASSERT_EQ(prepareJournal(path, 3), 3);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray before = bytesOf(path);
+    ASSERT_FALSE(before.isEmpty());
+    FolderModeBack back{folder, QFileInfo(folder).permissions()};
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    WithoutDacOverride readOnly;
+    {
+        QFile probe(folder + QStringLiteral("/probe"));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder is read-only to this thread";
+    }
+    start();
+    EXPECT_FALSE(queue->submit(paperFill(100))) << "not reported booked";
+    EXPECT_FALSE(queue->submit(paperFill(101)));
+    EXPECT_EQ(queue->waiting(), 2) << "the paper fills wait in their order";
+    // What is true: the folder, not the file. A trader told "damaged, restore a backup" could
+    // put an old backup over a good journal.
+    expectToldOnce("cannot be written");
+    EXPECT_TRUE(store->notSavingReason().contains(QDir::toNativeSeparators(folder)));
+    for (const char* wrong : {"damaged", "backup"})
+        EXPECT_FALSE(store->notSavingReason().contains(QLatin1String(wrong))) << store->notSavingReason().toStdString();
+    queue->retry();
+    EXPECT_EQ(queue->waiting(), 2);
+    EXPECT_EQ(bytesOf(path), before) << "not a byte of the journal changed";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm")));
+
+    // The folder can be written again: the next try opens the journal with the trips it holds
+    // and writes the waiting fills in their place.
+    ASSERT_TRUE(QFile::setPermissions(folder, back.mode));
+    queue->retry();
+    EXPECT_EQ(queue->waiting(), 0);
+    EXPECT_TRUE(store->saving()) << store->notSavingReason().toStdString();
+    EXPECT_FALSE(chipShown());
+    TradeFilter closed;
+    closed.includeOpen = false;
+    EXPECT_EQ(store->countTrades(closed), 4) << "the three trips it had and the one that waited";
 }
