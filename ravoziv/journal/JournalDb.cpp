@@ -7,6 +7,7 @@
 #include "journal/archive/JournalBackup.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QtEndian>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
@@ -58,6 +60,19 @@ bool jdbColumnOf(const QString& path, const char* sql, QStringList* out) {
 // whose trades table lacks one of them is someone else's.
 const char* const kJdbTradeColumns[] = {"id",        "account", "symbol",  "direction", "qty_max", "multiplier",
                                         "gross_pnl", "fees",    "net_pnl", "open_ms",   "close_ms"};
+
+// The window's connection never waits for a lock: the statement fails at once and a thread of
+// the journal's waits for the lock instead.
+int jdbRefuseToWait(void* journal, int attempt) {
+    if (attempt == 0)
+        QMetaObject::invokeMethod(static_cast<JournalDb*>(journal), &JournalDb::waitForWriteLock, Qt::QueuedConnection);
+    return 0;
+}
+
+bool jdbOnWindowThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 // A name beside the file that no earlier set-aside file holds.
 QString jdbAsideName(const QString& path) {
@@ -164,6 +179,7 @@ JournalDb::JournalDb(const QString& path, QObject* parent)
       statements_(std::make_unique<Statements>()) {}
 
 JournalDb::~JournalDb() {
+    stopLockWait();
     statements_.reset();
     if (!openAttempted_)
         return;
@@ -311,11 +327,14 @@ bool JournalDb::open() {
         lastError_ = writeRefusal_;
         return false;
     }
-    // A committed booking survives a power cut; a writer that finds the file busy waits a
-    // moment before its statement fails.
+    // A committed booking survives a power cut. A writer on another thread that finds the
+    // file busy waits a moment before its statement fails; the window's thread never waits.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    exec(QStringLiteral("PRAGMA busy_timeout=3000"));
+    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
+        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
+    else
+        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     if (!migrate()) {
         // Half a schema would take writes it cannot read back: the session runs from memory
         // and the next start tries the step again.
@@ -528,6 +547,52 @@ bool JournalDb::openOnceFolderWritable() {
     logFormatted(LogLevel::Info, "Journal DB: the folder of {} can be written again — the journal is open",
                  jdbStd(path_));
     return true;
+}
+
+void JournalDb::waitForWriteLock() {
+    if (!open_ || (lockWaiter_ && lockWaiter_->isRunning()))
+        return;
+    stopLockWait();
+    const QByteArray path = QFile::encodeName(path_);
+    lockWaiter_ = QThread::create([this, path] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            // A short wait at a time, so a quit is never held longer than that.
+            sqlite3_busy_timeout(h, 200);
+            while (!stopLockWait_.load()) {
+                const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                if (rc == SQLITE_OK) {
+                    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+                    break;
+                }
+                if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                    break; // not a lock: the writes themselves say what it is
+            }
+        }
+        sqlite3_close_v2(h);
+    });
+    lockWaiter_->setObjectName(QStringLiteral("journal-lock-wait"));
+    connect(lockWaiter_, &QThread::finished, this, [this] {
+        if (stopLockWait_.load())
+            return;
+        logFormatted(LogLevel::Info, "Journal DB: the lock on {} is free — the waiting writes go now", jdbStd(path_));
+        emit writeLockReleased();
+    });
+    logFormatted(LogLevel::Warn,
+                 "Journal DB: another connection holds {} locked — the window's writes wait in memory, the "
+                 "journal-lock-wait thread waits for the lock",
+                 jdbStd(path_));
+    lockWaiter_->start();
+}
+
+void JournalDb::stopLockWait() {
+    if (!lockWaiter_)
+        return;
+    stopLockWait_.store(true);
+    lockWaiter_->wait();
+    delete lockWaiter_;
+    lockWaiter_ = nullptr;
+    stopLockWait_.store(false);
 }
 
 void JournalDb::defaultTaxonomy(QList<TagGroup>* groups, QList<JournalTag>* tags) {

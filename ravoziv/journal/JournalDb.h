@@ -14,10 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QSqlDatabase;
 class QSqlQuery;
+class QThread;
 struct sqlite3;
 
 namespace quorvane {
@@ -148,6 +150,13 @@ public:
     bool folderRefused() const { return folderRefused_; }
     bool openOnceFolderWritable();
 
+    // The connection of the window's thread never waits for a lock another connection holds:
+    // a statement that meets one fails at once and this thread ("journal-lock-wait") waits for
+    // the lock instead, on a connection of its own, and says when it is free. Null while no
+    // wait runs.
+    QThread* writeLockWaiter() const { return lockWaiter_; }
+    void waitForWriteLock();
+
 signals:
     // The outermost transaction reached the file.
     void transactionCommitted();
@@ -155,6 +164,8 @@ signals:
     void transactionReleased(int depth);
     // A savepoint, or the whole transaction, was abandoned (depth after the rollback).
     void transactionRolledBack(int depth);
+    // The lock that made a write of the window's connection fail is free: what waits may go.
+    void writeLockReleased();
 
 private:
     // A statement of the hot paths (savepoints, a closed trade's rows, checkpoints), prepared
@@ -165,6 +176,7 @@ private:
     bool migrate();
     void checkWritable();
     sqlite3* handle() const;
+    void stopLockWait();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
     // The index the readers of the closing order walk, added to a file made without it.
@@ -180,6 +192,8 @@ private:
     bool openAttempted_ = false;
     bool open_ = false;
     bool folderRefused_ = false;
+    QThread* lockWaiter_ = nullptr;
+    std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it
     // and its backups are armed.
     bool processJournal_ = false;

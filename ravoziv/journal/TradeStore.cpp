@@ -49,6 +49,9 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
     connect(&db_, &JournalDb::transactionCommitted, this, &TradeStore::onCommitted);
     connect(&db_, &JournalDb::transactionReleased, this, &TradeStore::onReleased);
     connect(&db_, &JournalDb::transactionRolledBack, this, &TradeStore::onRolledBack);
+    // What waited for a lock another program held goes the moment it is free, not at the
+    // next turn of the retry timer.
+    connect(&db_, &JournalDb::writeLockReleased, this, &TradeStore::retryPendingCloseWrites);
     load();
     if (!db_.isOpen())
         noteWrite(false, whyNotOpen());
@@ -728,6 +731,11 @@ void TradeStore::noteWrite(bool ok, const QString& why) {
         else if (e.contains(QLatin1String("readonly"), Qt::CaseInsensitive) ||
                  e.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
             reason = QStringLiteral("journal.db is read-only to this terminal (%1)").arg(e);
+        else if (e.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+                 e.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+            reason = QStringLiteral("another program holds journal.db locked (%1); what you book waits and is "
+                                    "written as soon as it lets go")
+                         .arg(e);
         else if (e.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
                  e.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
             reason = QStringLiteral("journal.db is damaged (%1)").arg(e);
