@@ -310,8 +310,8 @@ TEST_F(TradingDeskJournalTest, AFolderTheTerminalCannotWriteIsSaidSoTheFileIsLef
     const QByteArray before = bytesOf(path);
     ASSERT_FALSE(before.isEmpty());
     FolderModeBack back{folder, QFileInfo(folder).permissions()};
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
     WithoutDacOverride readOnly;
     {
         QFile probe(folder + QStringLiteral("/probe"));
