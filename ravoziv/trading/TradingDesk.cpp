@@ -546,7 +546,10 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
     // Drawdown over today's closed trips in close order: the largest fall from a running peak.
     const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
-    const QList<RoundTripTrade> trips = store_.closedAscending(TradeFilter{});
+    // Today's trips only, found by their last fill: the history is never read for them.
+    TradeFilter today;
+    today.fillsSinceMs = std::max<qint64>(1, midnight);
+    const QList<RoundTripTrade> trips = store_.closedAscending(today);
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {
