@@ -52,6 +52,18 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
     // What waited for a lock another program held goes the moment it is free, not at the
     // next turn of the retry timer.
     connect(&db_, &JournalDb::writeLockReleased, this, &TradeStore::retryPendingCloseWrites);
+    // Whole-history figures (the ladders' measured edge, the analytics windows) are worked out
+    // again when this moves; connected first, so every other receiver sees it moved.
+    const auto moved = [this] { ++bookVersion_; };
+    connect(this, &TradeStore::tradeOpened, this, moved);
+    connect(this, &TradeStore::tradeClosed, this, moved);
+    connect(this, &TradeStore::storeReset, this, moved);
+    connect(this, &TradeStore::tagsChanged, this, moved);
+    connect(this, &TradeStore::tradeIdChanged, this, moved);
+    connect(this, &TradeStore::tradeUpdated, this, [this] {
+        if (!tickUpdate_)
+            ++bookVersion_;
+    });
     load();
     if (!db_.isOpen())
         noteWrite(false, whyNotOpen());
@@ -898,7 +910,9 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
         t.netPnl = e - t.fees;
         if (now - o.lastTickEmitMs > 499) {
             o.lastTickEmitMs = now;
+            tickUpdate_ = true;
             emit tradeUpdated(t.id);
+            tickUpdate_ = false;
         }
     }
 }
