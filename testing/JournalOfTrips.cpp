@@ -11,6 +11,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
+#include <cstring>
+
 namespace quorvane::testkit {
 
 double tripRunNet(const TripRun& run, int index) { return index % 3 == 2 ? run.loss : run.win; }
@@ -60,6 +64,28 @@ bool writeJournalOfTrips(const QString& path, const TripRun& run, QString* error
     if (!commit.exec(QStringLiteral("COMMIT")))
         return fail(commit.lastError().text());
     return true;
+}
+
+ClosedTradeReads::ClosedTradeReads(const JournalDb& db) {
+    const QSqlDatabase connection = db.database();
+    const QVariant h = connection.isValid() ? connection.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        handle_ = *static_cast<sqlite3* const*>(h.constData());
+    if (handle_)
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_ROW, &ClosedTradeReads::onRow, this);
+}
+
+ClosedTradeReads::~ClosedTradeReads() {
+    if (handle_)
+        sqlite3_trace_v2(handle_, 0, nullptr, nullptr);
+}
+
+int ClosedTradeReads::onRow(unsigned, void* self, void* statement, void*) {
+    // The closed-trade readers select a trade's columns with its fills, "SELECT t.id, ...".
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && std::strncmp(sql, "SELECT t.id", 11) == 0)
+        ++static_cast<ClosedTradeReads*>(self)->rows_;
+    return 0;
 }
 
 } // namespace quorvane::testkit

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
+struct sqlite3;
+
+namespace quorvane {
+class JournalDb;
+}
+
 namespace quorvane::testkit {
 
 struct TripRun {
@@ -25,5 +31,23 @@ bool writeJournalOfTrips(const QString& path, const TripRun& run, QString* error
 
 // The net result writeJournalOfTrips gives trip `index` (from 0) of a run.
 double tripRunNet(const TripRun& run, int index);
+
+// Counts, while it lives, the rows the journal's readers of closed trades take from the file
+// on one connection: one row per trade and fill (a trip of two fills is two rows).
+class ClosedTradeReads {
+public:
+    explicit ClosedTradeReads(const JournalDb& db);
+    ~ClosedTradeReads();
+    ClosedTradeReads(const ClosedTradeReads&) = delete;
+    ClosedTradeReads& operator=(const ClosedTradeReads&) = delete;
+    bool counting() const { return handle_ != nullptr; }
+    qint64 rows() const { return rows_; }
+    void reset() { rows_ = 0; }
+
+private:
+    static int onRow(unsigned kind, void* self, void* statement, void* unused);
+    sqlite3* handle_ = nullptr;
+    qint64 rows_ = 0;
+};
 
 } // namespace quorvane::testkit

@@ -17,12 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -30,29 +24,6 @@
 using namespace quorvane;
 
 namespace {
-
-// Counts the (trade, fill) rows the journal's readers of closed trades hand out.
-struct TradeRowCount {
-    explicit TradeRowCount(const QSqlDatabase& db) {
-        const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            handle = *static_cast<sqlite3* const*>(h.constData());
-        if (handle)
-            sqlite3_trace_v2(handle, SQLITE_TRACE_ROW, &TradeRowCount::onRow, this);
-    }
-    ~TradeRowCount() {
-        if (handle)
-            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    }
-    static int onRow(unsigned, void* self, void* statement, void*) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql && std::strncmp(sql, "SELECT t.id", 11) == 0)
-            ++static_cast<TradeRowCount*>(self)->rows;
-        return 0;
-    }
-    sqlite3* handle = nullptr;
-    qint64 rows = 0;
-};
 
 qint64 localMidnightMs(qint64 nowMs) {
     return QDateTime(QDateTime::fromMSecsSinceEpoch(nowMs).date(), QTime(0, 0)).toMSecsSinceEpoch();
@@ -91,10 +62,10 @@ TEST_F(SessionFiguresTest, TheStatusBarsRefreshReadsTheSessionsTripsNeverTheHist
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
 
-    TradeRowCount read(db.database());
-    ASSERT_NE(read.handle, nullptr);
+    testkit::ClosedTradeReads read(db);
+    ASSERT_TRUE(read.counting());
     window.refreshQuickStats();
-    EXPECT_LE(read.rows, 40) << "the refresh read " << read.rows << " trade rows of a history of 1,000,004";
+    EXPECT_LE(read.rows(), 40) << "the refresh read " << read.rows() << " trade rows of a history of 1,000,004";
     EXPECT_EQ(window.dayPnlReadout()->text(), QStringLiteral("DAY +$%1").arg(sessionNet, 0, 'f', 2))
         << "the session's result, from its two trips";
     EXPECT_EQ(window.drawdownReadout()->text(), QStringLiteral("DD -$0.00"));
@@ -103,13 +74,13 @@ TEST_F(SessionFiguresTest, TheStatusBarsRefreshReadsTheSessionsTripsNeverTheHist
     EXPECT_EQ(counted, 2);
 
     // The ladder's session box, pushed by the same tick.
-    read.rows = 0;
+    read.reset();
     SessionStatsRequest request;
     request.symbol = QStringLiteral("ES");
     request.sessionStartMs = tradeDay;
     request.excludeAccount = QStringLiteral("SIM");
     const SymbolSessionStats box = computeSymbolSessionStats(request, &store);
-    EXPECT_LE(read.rows, 8) << "the ladder read " << read.rows << " trade rows";
+    EXPECT_LE(read.rows(), 8) << "the ladder read " << read.rows() << " trade rows";
     EXPECT_EQ(box.trades, 2);
     EXPECT_DOUBLE_EQ(box.netPnl, sessionNet);
 }
