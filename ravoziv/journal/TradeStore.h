@@ -139,7 +139,7 @@ public:
     // The closed trades the filter takes (open trips never), newest close first or oldest
     // first, handed one at a time while `visit` answers true: a reader of the whole book holds
     // one page of it, never all of it.
-    void forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const;
+    void forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const override;
     // The closed trades this store holds in memory: the recent ones, those waiting for the
     // file and the one kept for an undo. Bounded, whatever the size of the history.
     qsizetype closedTradesHeld() const;

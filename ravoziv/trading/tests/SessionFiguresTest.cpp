@@ -1,9 +1,11 @@
 // The status bar's once-a-second figures on a journal of half a million closed trips: the day's
 // result, the lock-out's sum, the drawdown and the ladders' session box come from the session's
-// trips alone, read through the closing order's index, and never from the history.
+// trips alone, read through the closing order's index, and never from the history; the box's
+// edge over the whole history reads it once.
 #include "JournalOfTrips.h"
 #include "TerminalWorld.h"
 
+#include "data/MeasuredEdge.h"
 #include "data/SessionStats.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
@@ -83,4 +85,15 @@ TEST_F(SessionFiguresTest, TheStatusBarsRefreshReadsTheSessionsTripsNeverTheHist
     EXPECT_LE(read.rows(), 8) << "the ladder read " << read.rows() << " trade rows";
     EXPECT_EQ(box.trades, 2);
     EXPECT_DOUBLE_EQ(box.netPnl, sessionNet);
+
+    // The box's measured edge is the symbol's whole history: read once, a page at a time.
+    read.reset();
+    MeasuredEdgeQuery query;
+    query.symbol = QStringLiteral("ES");
+    const MeasuredEdgeSet edge = measureEdge(query, &store);
+    const qint64 rows = 2 * qint64(history.count + session.count);
+    EXPECT_LE(read.rows(), rows + 2 * TradeStore::kPageTrades) << "one walk over " << rows << " rows";
+    EXPECT_EQ(edge.longEdge.trades, history.count + session.count);
+    EXPECT_EQ(edge.shortEdge.trades, 0);
+    EXPECT_EQ(edge.longEdge.wins + edge.longEdge.losses, edge.longEdge.trades);
 }
