@@ -720,7 +720,8 @@ void ConnectionsWindow::buildFixEditorPanel(QVBoxLayout* l) {
     l->addWidget(style::makeFormRow(QStringLiteral("Username"), fixUser_));
     // A stored password is never shown back: the field starts empty and the copy keeps the
     // secret unless the trader types a new one.
-    fixPassword_ = cwEdit({}, fix_.password.isEmpty() ? QString() : QLatin1String(kStoredPlaceholder), true);
+    fixPassword_ = cwEdit(
+        {}, fix_.password.isEmpty() && !fix_.passwordInKeychain ? QString() : QLatin1String(kStoredPlaceholder), true);
     fixPassword_->setObjectName(QStringLiteral("fixPassword"));
     connect(fixPassword_, &QLineEdit::textEdited, this, [this] { fixPasswordEdited_ = true; });
     l->addWidget(style::makeFormRow(QStringLiteral("Password"), fixPassword_));
@@ -1071,8 +1072,12 @@ void ConnectionsWindow::pullFixFormIntoConfig() {
     fix_.heartBtIntSecs = fixHeartbeat_->value();
     fix_.useTls = fixTls_->isChecked();
     fix_.username = fixUser_->text();
-    if (fixPasswordEdited_)
+    if (fixPasswordEdited_) {
         fix_.password = fixPassword_->text();
+        // Emptied by the trader: no password, wherever one was kept.
+        if (fix_.password.isEmpty())
+            fix_.passwordInKeychain = false;
+    }
     fix_.reconnectInitialBackoffSecs = fixInitialBackoff_->value();
     fix_.reconnectMaxBackoffSecs = fixMaxBackoff_->value();
     fix_.circuitFailures = fixCircuitFailures_->value();
@@ -1259,6 +1264,8 @@ void ConnectionsWindow::onSave() {
         }
         if (!fix_.password.isEmpty() && where == keychain::Kept::ThisRunOnly)
             keptThisRunOnly(QStringLiteral("fix"), keychainReason);
+        if (!fix_.password.isEmpty())
+            fix_.passwordInKeychain = where == keychain::Kept::Keychain;
         secrets = !fix_.password.isEmpty();
         emit fixConfigSaved(fix_);
         return finish();

@@ -20,6 +20,10 @@ struct FixSessionConfig {
     int heartBtIntSecs = 30;
     QString username;
     QString password; // held in memory only; stored in the keychain entry "fix"
+    // The file says the keychain holds the password ("password_keychain"), read back or not: a
+    // keychain that did not answer at the start still holds it, and a save that was not given
+    // the password again must leave it there.
+    bool passwordInKeychain = false;
     QString sequenceFile;
     int reconnectInitialBackoffSecs = 1;
     int reconnectMaxBackoffSecs = 60;

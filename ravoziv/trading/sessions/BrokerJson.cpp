@@ -118,6 +118,10 @@ bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, 
     bool inKeychain = false;
     if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where, keychainReason, &inKeychain))
         return false;
+    // Without a password in hand, where it lives does not change: a keychain that held it (and
+    // did not answer when it was read) holds it still.
+    if (config.password.isEmpty())
+        inKeychain = config.passwordInKeychain && root.value(QStringLiteral("password_keychain")).toBool();
     root.insert(QStringLiteral("password_keychain"), inKeychain);
     root.remove(QStringLiteral("password"));
     if (!config.sequenceFile.isEmpty())
@@ -182,6 +186,10 @@ bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString*
     if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where, keychainReason,
                                  &inKeychain))
         return false;
+    // No password in hand: the marker stays as the file had it.
+    if (config.password.isEmpty())
+        inKeychain =
+            root.value(QStringLiteral("rithmic")).toObject().value(QStringLiteral("password_keychain")).toBool();
     r.insert(QStringLiteral("password_keychain"), inKeychain);
     root.insert(QStringLiteral("rithmic"), r);
     return brokerJsonWrite(path, root, error);

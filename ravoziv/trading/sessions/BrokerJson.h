@@ -32,7 +32,9 @@ std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem 
 // is kept for this run only, *keychainReason holds the keychain's own words. No password is no
 // keychain operation at all (a keychain that does not answer cannot stop the save), and
 // "password_keychain" is true only when the keychain holds the password: the file never says
-// the secret is somewhere it is not.
+// the secret is somewhere it is not. Without a password the marker stays as the file had it
+// (for FIX, as far as the configuration read it so): where a secret lives never changes without
+// the secret.
 bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error = nullptr,
                                 keychain::Kept* where = nullptr, QString* keychainReason = nullptr);
 bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error = nullptr,

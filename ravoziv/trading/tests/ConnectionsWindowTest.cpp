@@ -13,7 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QJsonDocument>
@@ -817,6 +820,55 @@ TEST(ConnectionsWindow, AFixSaveWithNoKeychainSavesAndTheFileSaysTruthfullyWhere
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(back->password.isEmpty()) << "after a restart the trader is asked again";
         EXPECT_EQ(backend.jobs.size(), 1) << "and the start did not wait on the keychain";
+    }
+    keychain::setBackendForTesting(nullptr);
+    keychain::forgetThisRunForTesting();
+}
+
+// The keychain holds the FIX password but does not answer at the start: a save of another field
+// leaves the password where it is; only the trader emptying it says there is none.
+TEST(ConnectionsWindow, AKeychainThatDoesNotAnswerNeverLosesTheFixPassword) {
+    testkit::Sandbox box;
+    QSettings().clear();
+    NoKeychainBackend backend;
+    keychain::setBackendForTesting(&backend);
+    keychain::forgetThisRunForTesting();
+    const QString path = RithmicSessionConfig::defaultConfigPath();
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"host":"127.0.0.1","port":9876,"senderCompId":"QUORVANE","targetCompId":"BROKER",)"
+                R"("password_keychain":true})");
+    }
+    const auto root = [&] { return QJsonDocument::fromJson(testkit::Sandbox::readFile(path)).object(); };
+
+    // The start: the keychain was asked and did not answer.
+    const std::optional<FixSessionConfig> started = FixSessionConfig::loadFromFile(path);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_TRUE(started->password.isEmpty());
+    EXPECT_TRUE(started->passwordInKeychain) << "the file says where it is";
+    {
+        auto w = makeWindow(*started);
+        show(*w, ConnectionsWindow::Fix);
+        EXPECT_FALSE(child<QLineEdit>(*w, "fixPassword")->placeholderText().isEmpty());
+        // Another field changed, the password not typed again.
+        type(*w, "fixUser", QStringLiteral("desk-7"));
+        backend.jobs.clear();
+        Requests r(*w);
+        save(*w);
+        ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
+        EXPECT_TRUE(backend.jobs.isEmpty()) << "no password, no keychain operation";
+        EXPECT_TRUE(root().value(QStringLiteral("password_keychain")).toBool()) << "the keychain still holds it";
+        EXPECT_EQ(root().value(QStringLiteral("username")).toString(), QStringLiteral("desk-7"));
+    }
+    // The trader empties the password: none is kept anywhere.
+    {
+        auto w = makeWindow(*started);
+        show(*w, ConnectionsWindow::Fix);
+        type(*w, "fixPassword", QString());
+        save(*w);
+        EXPECT_FALSE(root().value(QStringLiteral("password_keychain")).toBool());
     }
     keychain::setBackendForTesting(nullptr);
     keychain::forgetThisRunForTesting();
