@@ -410,8 +410,24 @@ void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     l->addWidget(fixLogoutNote_);
     l->addSpacing(12);
     l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
-    l->addWidget(cwNote(QStringLiteral("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
-                                       "Settings live in broker.json; the password lives in your OS keychain.")));
+    fixSecretNote_ = cwNote(QString());
+    fixSecretNote_->setObjectName(QStringLiteral("fixSecretNote"));
+    l->addWidget(fixSecretNote_);
+    refreshFixSecretNote();
+}
+
+void ConnectionsWindow::refreshFixSecretNote() {
+    if (!fixSecretNote_)
+        return;
+    // Where the password is, as it is: the card never says the keychain holds one it does not.
+    const QString where = fix_.passwordInKeychain ? tr_("the password lives in your OS keychain.")
+                          : fix_.password.isEmpty()
+                              ? tr_("no password is stored.")
+                              : tr_("the password is kept for this session only — the OS keychain did not take it.");
+    fixSecretNote_->setText(
+        tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; "
+            "%1")
+            .arg(where));
 }
 
 void ConnectionsWindow::buildStatusPanel(QVBoxLayout* l) {
@@ -1266,6 +1282,7 @@ void ConnectionsWindow::onSave() {
             keptThisRunOnly(QStringLiteral("fix"), keychainReason);
         if (!fix_.password.isEmpty())
             fix_.passwordInKeychain = where == keychain::Kept::Keychain;
+        refreshFixSecretNote();
         secrets = !fix_.password.isEmpty();
         emit fixConfigSaved(fix_);
         return finish();
