@@ -312,10 +312,15 @@ void TradeStore::releaseFillsAfterBackgroundImport() {
         return;
     writeHeld();
     const QList<HeldFill> held = std::exchange(heldFills_, {});
-    for (const HeldFill& f : held)
+    for (const HeldFill& f : held) {
+        // A fill delivered twice while it waited is booked once: its repeat is no failure.
+        if (!f.importKey.isEmpty() && holdsFill(f.source, f.importKey))
+            continue;
         if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
                           f.source, f.importKey, f.feeSource, f.scope))
-            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import", tsStd(f.symbol));
+            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import — {}",
+                         tsStd(f.symbol), tsStd(db_.lastError()));
+    }
 }
 
 void TradeStore::writeHeld() {
