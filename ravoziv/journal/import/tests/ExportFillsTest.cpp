@@ -194,6 +194,13 @@ TEST(ExportText, PiecesDecodeAsTheWholeFileDoes) {
          QStringLiteral("row 3 holds a NUL byte; an export is text without any.")},
         {"a NUL in UTF-16", utf16(nulIn16, false), ExportDecoding::Refused,
          QStringLiteral("row 2 holds a NUL byte; an export is text without any.")},
+        // Saved without its mark, UTF-16 is zero every other byte: it says what the file is.
+        {"UTF-16 LE without its mark", utf16(QString::fromUtf8(rowsUtf8), true, false), ExportDecoding::Refused,
+         QStringLiteral("it looks like UTF-16 text without a byte-order mark; save it again as UTF-8, or as UTF-16 "
+                        "with its mark.")},
+        {"UTF-16 BE without its mark", utf16(QString::fromUtf8(rowsUtf8), false, false), ExportDecoding::Refused,
+         QStringLiteral("it looks like UTF-16 text without a byte-order mark; save it again as UTF-8, or as UTF-16 "
+                        "with its mark.")},
         {"nothing", QByteArray(), ExportDecoding::Utf8, QString()},
         {"a mark alone", QByteArray("\xEF\xBB\xBF"), ExportDecoding::Utf8, QString()},
     };
