@@ -1,6 +1,8 @@
 // See JournalBlotterModel.h.
 #include "journal/window/JournalBlotterModel.h"
 
+#include "market/PriceText.h"
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -532,9 +534,9 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 3:
             return QString::number(t.qtyMax, 'f', 0);
         case 4:
-            return QString::number(t.avgEntryPx(), 'f', 2);
+            return priceStrForSymbol(t.avgEntryPx(), t.symbol);
         case 5:
-            return t.exitFills.isEmpty() ? QStringLiteral("—") : QString::number(t.avgExitPx(), 'f', 2);
+            return t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol);
         case 6:
             return open ? tr_("LIVE") : fmtHold(closedHoldMs(t));
         case 7: {

@@ -9,6 +9,7 @@
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
+#include "market/PriceText.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -259,8 +260,8 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     const bool open = t.closeMs < 1;
     const QString line =
         QStringLiteral("%1 %2 · %3 → %4 · %5")
-            .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
-                 open ? tr_("open") : QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.netPnl));
+            .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                 open ? tr_("open") : priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.netPnl));
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
@@ -284,8 +285,8 @@ void JournalWindow::requestRetradeForTrade(qint64 id) {
     if (id == 0 || !store_.trade(id, &t) || !retradeWindowOf(t, &w))
         return;
     QString line = tr_("RE-TRADE · %1 %2 · %3 → %4 · %5")
-                       .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
-                            QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.grossPnl));
+                       .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                            priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.grossPnl));
     if (w.exitPast)
         line += QStringLiteral(" · ") + tr_("exit after the drill ends");
     emit retradeRequested(t.symbol, w.fromMs, w.toMs, line, id);
