@@ -34,6 +34,8 @@ double priceChars(double price, const QString& symbol, QHash<QString, int>& tail
 // minus sign, so the largest and the most negative are the rows to measure.
 double widthValue(const RoundTripTrade& t, int column, QHash<QString, int>& tails) {
     switch (column) {
+    case 1:
+        return t.symbol.size();
     case 3:
         return t.qtyMax;
     case 4:

@@ -757,7 +757,8 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
     trip(ww.w, "YMM26", kBase, 42003.25, 42107.75, 1, "LIVE", 3);
     trip(ww.w, "NQM26", kBase + kDay, 21003.50, 21186.25, 1, "LIVE", 4);
     trip(ww.w, "ESM26", kBase + 2 * kDay, 5403.25, 5381.50, 1, "LIVE", 9);
-    // A euro future's prices by its tick: +$225 on one lot.
+    // A crypto perpetual's name, and a euro future's prices by its tick: +$225 on one lot.
+    trip(ww.w, "BTC-PERP", kBase + 2 * kDay + 3600000, 96250.5, 96310.25, 1, "LIVE", 1);
     trip(ww.w, "6EM26", kBase + 2 * kDay + 7200000, 1.08, 1.0818, 1, "LIVE", 1);
     ww.window = std::make_unique<JournalWindow>(*ww.w.store, nullptr);
     ww.window->resize(1700, 900);
@@ -777,7 +778,7 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
         QAbstractItemModel* model = view->model();
         ASSERT_GT(model->rowCount(), 0);
         for (int r = 0; r < model->rowCount(); ++r)
-            for (const int c : {3, 4, 5, 7, 9}) {
+            for (const int c : {1, 3, 4, 5, 7, 9}) {
                 const QModelIndex index = model->index(r, c);
                 const QString text = index.data().toString();
                 const QRect cell = view->visualRect(index);
