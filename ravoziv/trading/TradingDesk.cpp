@@ -253,11 +253,12 @@ QString TradingDesk::brokerFilePath() {
 
 void TradingDesk::setupFixSessionFromFile() {
     QString problem;
-    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem);
+    QString brief;
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief);
     // A file set aside unread (a pipe, something far too large) is said where the trader looks.
     if (!problem.isEmpty()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);
-        statusMessage(problem, 8000);
+        statusMessage(brief.isEmpty() ? problem : brief, 8000);
     }
     const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
     setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);

@@ -58,9 +58,9 @@ void fixConfigClamp(int* field, int least, const char* name) {
 
 } // namespace
 
-std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem) {
+std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief) {
     // Never a plain open and read: a pipe there would stall the start, a huge file swamp it.
-    const std::optional<QJsonObject> root = readBrokerJson(path, problem);
+    const std::optional<QJsonObject> root = readBrokerJson(path, problem, brief);
     if (!root)
         return std::nullopt;
     QJsonObject o = *root;

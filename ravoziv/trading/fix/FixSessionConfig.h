@@ -44,9 +44,11 @@ struct FixSessionConfig {
 
     // None when the file is missing or unreadable, not a JSON object, or names an empty host,
     // port 0 or an empty CompID. A path that is no regular file or a file far too large for a
-    // broker.json is not read but set aside, with the sentence for the trader in *problem. A
-    // clear-text "password" is moved into the keychain and the file rewritten without it.
-    static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr);
+    // broker.json is not read but set aside, with the sentence for the trader in *problem and its
+    // one-line form for the status bar in *brief. A clear-text "password" is moved into the
+    // keychain and the file rewritten without it.
+    static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr,
+                                                        QString* brief = nullptr);
 
     // The per-user data folder (created when missing), else the temporary folder, plus
     // "/broker_seq.dat".

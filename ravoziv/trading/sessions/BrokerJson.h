@@ -23,8 +23,9 @@ inline constexpr qint64 kBrokerJsonMaxBytes = 1 << 20;
 // larger than kBrokerJsonMaxBytes is never read. Such a file is set aside beside itself
 // ("broker.json.rejected") so it cannot stall or swamp the next start either, the log says so,
 // and *problem holds the sentence for the trader. A missing file, one that cannot be read, or
-// one that is not a JSON object gives none and no problem (the next save replaces it).
-std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr);
+// one that is not a JSON object gives none and no problem (the next save replaces it). *brief
+// says the same in one line for the status bar: the name the file was set aside under and why.
+std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr, QString* brief = nullptr);
 
 // True when the file was written completely. On false *error holds the reason (the keychain's
 // own text when it kept the password nowhere) and the file is untouched. *where says where the
