@@ -3,7 +3,6 @@
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "engine_bridge/CancelOrderResult.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/ModifyOrderResult.h"
@@ -511,13 +510,13 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
                      lrStd(importId), lrStd(e.clOrdId));
     if (repeated) {
         alarm(tr_("Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, "
-                  "which it had already used on this order for %7 @ %8. I booked the %9 the order's filled quantity "
-                  "shows beyond what I had booked. Check the order and the position on the broker's own screen: a "
-                  "broker that restarted its counter reuses ids.")
+                  "which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I "
+                  "had booked; I booked those at %4. Check the order and the position on the broker's own screen: "
+                  "a broker that restarted its counter reuses ids.")
                   .arg(QString::fromUtf8(e.clOrdId), buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
                        QString::number(qty), QString::number(e.lastPx, 'g', 15), QString::number(e.cumQty, 'g', 15),
                        QString::fromUtf8(importId), QString::number(repeated->qty),
-                       QString::number(repeated->price, 'g', 15), trCountArg("%1 lot", "%1 lots", lots)));
+                       QString::number(repeated->price, 'g', 15), QString::number(lots)));
     }
     if (reused) {
         // Booked all the same: dropping it would leave the book short of a real fill.

@@ -598,7 +598,7 @@ TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWha
     ASSERT_EQ(w.alarms.size(), 1);
     EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id)))
         << "the alarm names the order: " << w.alarms[0].toStdString();
-    EXPECT_TRUE(w.alarms[0].contains(QStringLiteral("2 lots"))) << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QStringLiteral("shows 2 more"))) << w.alarms[0].toStdString();
     w.alarms.clear();
 
     // Replays of both reports book nothing, in this run and after a restart of the terminal.
