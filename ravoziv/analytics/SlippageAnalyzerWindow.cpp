@@ -33,21 +33,32 @@ SlippageAnalyzerWindow::SlippageAnalyzerWindow(QWidget* parent, TradeStore* stor
       m_flashes(this, [this] { update(); }) {
     setMinimumSize(820, 360);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const auto again = [this](qint64) { recompute(); };
+    const auto again = [this](qint64) { recomputeIfBookMoved(); };
     connect(m_store, &TradeStore::tradeOpened, this, again);
     connect(m_store, &TradeStore::tradeUpdated, this, again);
     connect(m_store, &TradeStore::tradeClosed, this, again);
-    connect(m_store, &TradeStore::storeReset, this, &SlippageAnalyzerWindow::recompute);
+    connect(m_store, &TradeStore::storeReset, this, &SlippageAnalyzerWindow::recomputeIfBookMoved);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (isVisible())
-            recompute();
+            recomputeIfBookMoved();
     });
     m_timer->start(kPeriodMs);
     recompute();
 }
 
+void SlippageAnalyzerWindow::recomputeIfBookMoved() {
+    if (m_store && m_recomputes > 0 && m_store->bookVersion() == m_bookVersion) {
+        m_lastComputedMs = fixedOrWallNowMs();
+        update();
+        return;
+    }
+    recompute();
+}
+
 void SlippageAnalyzerWindow::recompute() {
     ++m_recomputes;
+    if (m_store)
+        m_bookVersion = m_store->bookVersion();
     m_rows.clear();
     m_totalDrag = 0.0;
     m_fillCount = 0;

@@ -86,7 +86,7 @@ RDistribution rDistribution(const QList<RoundTripTrade>& closedNewestFirst) {
     if (closedNewestFirst.isEmpty())
         return d;
     d.bins.assign(8, 0);
-    const qsizetype n = std::min<qsizetype>(closedNewestFirst.size(), 20);
+    const qsizetype n = std::min<qsizetype>(closedNewestFirst.size(), kRDistributionTrades);
     for (qsizetype i = 0; i < n; ++i) {
         const RoundTripTrade& t = closedNewestFirst[i];
         if (std::isfinite(t.rMultiple) && t.initialRisk > 0) {

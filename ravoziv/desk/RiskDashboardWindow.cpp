@@ -78,17 +78,24 @@ RiskDashboardWindow::RiskDashboardWindow(PositionsModel* model, QWidget* parent,
 
 void RiskDashboardWindow::recompute() {
     m_exposure = exposureOf(m_model);
-    // The trader's own risk: a drill's loss is not today's loss.
+    // The trader's own risk: a drill's loss is not today's loss. This runs every second and on
+    // every tick of a position, so it reads today's trips and the last few closed, never the
+    // whole history: today's found by their last fill, the newest walked from the newest.
     TradeFilter filter;
     filter.includeOpen = false;
     filter.excludeDrills = true;
-    const QList<RoundTripTrade> closed = m_store->trades(filter);
-    m_day = dayRealised(closed, localMidnightMs(fixedOrWallNowMs()));
-    m_r = rDistribution(closed);
+    const qint64 midnight = localMidnightMs(fixedOrWallNowMs());
+    TradeFilter today = filter;
+    today.fillsSinceMs = std::max<qint64>(1, midnight);
+    m_day = dayRealised(m_store->trades(today), midnight);
+    QList<RoundTripTrade> newest;
+    m_store->forEachClosed(filter, true, [&newest](const RoundTripTrade& t) {
+        newest.append(t);
+        return newest.size() < kRDistributionTrades;
+    });
+    m_r = rDistribution(newest);
     m_limit = QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
-    TradeFilter own;
-    own.excludeDrills = true;
-    m_hasData = m_model != nullptr || !m_store->trades(own).isEmpty();
+    m_hasData = m_model != nullptr || !newest.isEmpty() || !m_store->openTrips().isEmpty();
     update();
 }
 

@@ -142,14 +142,15 @@ DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
     return out;
 }
 
-bool LadderStatsBox::edgeDue(const QString& symbol, int64_t nowMs) const {
-    return m_edgeMs == 0 || m_edge.symbol != symbol || (m_stats.valid && m_stats.trades != m_edgeTradeCount) ||
-           nowMs - m_edgeMs > 59999;
+bool LadderStatsBox::edgeDue(const QString& symbol, quint64 bookVersion) const {
+    return !m_edgeMeasured || m_edge.symbol != symbol || m_edgeVersion != bookVersion ||
+           (m_stats.valid && m_stats.trades != m_edgeTradeCount);
 }
 
-void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, int64_t nowMs) {
+void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookVersion) {
     m_edge = edge;
-    m_edgeMs = nowMs;
+    m_edgeMeasured = true;
+    m_edgeVersion = bookVersion;
     m_edgeTradeCount = m_stats.valid ? m_stats.trades : -1;
 }
 

@@ -24,15 +24,23 @@ namespace quorvane {
 CommanderProfileWindow::CommanderProfileWindow(QWidget* parent) : PerfPanel(parent) {
     setMinimumSize(320, 390);
     TradeStore& store = TradeStore::instance();
-    connect(&store, &TradeStore::tradeClosed, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::tradeUpdated, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::tagsChanged, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::storeReset, this, &CommanderProfileWindow::recompute);
+    const auto again = [this] { recomputeIfBookMoved(); };
+    connect(&store, &TradeStore::tradeClosed, this, again);
+    connect(&store, &TradeStore::tradeUpdated, this, again);
+    connect(&store, &TradeStore::tagsChanged, this, again);
+    connect(&store, &TradeStore::storeReset, this, again);
     recompute();
-    startGatedRecompute(30000, [this] { recompute(); });
+    startGatedRecompute(30000, again);
+}
+
+void CommanderProfileWindow::recomputeIfBookMoved() {
+    if (!m_computed || TradeStore::instance().bookVersion() != m_bookVersion)
+        recompute();
 }
 
 void CommanderProfileWindow::recompute() {
+    m_computed = true;
+    m_bookVersion = TradeStore::instance().bookVersion();
     TradeFilter filter;
     filter.excludeDrills = true;
     filter.minRating = 0;

@@ -253,11 +253,12 @@ QString TradingDesk::brokerFilePath() {
 
 void TradingDesk::setupFixSessionFromFile() {
     QString problem;
-    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem);
+    QString brief;
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief);
     // A file set aside unread (a pipe, something far too large) is said where the trader looks.
     if (!problem.isEmpty()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);
-        statusMessage(problem, 8000);
+        statusMessage(brief.isEmpty() ? problem : brief, 8000);
     }
     const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
     setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);
@@ -546,7 +547,10 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
     // Drawdown over today's closed trips in close order: the largest fall from a running peak.
     const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
-    const QList<RoundTripTrade> trips = store_.closedAscending(TradeFilter{});
+    // Today's trips only, found by their last fill: the history is never read for them.
+    TradeFilter today;
+    today.fillsSinceMs = std::max<qint64>(1, midnight);
+    const QList<RoundTripTrade> trips = store_.closedAscending(today);
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {

@@ -1,6 +1,8 @@
 // See JournalBlotterModel.h.
 #include "journal/window/JournalBlotterModel.h"
 
+#include "market/PriceText.h"
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -533,9 +535,9 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 3:
             return numtext::number(t.qtyMax, 'f', 0);
         case 4:
-            return numtext::number(t.avgEntryPx(), 'f', 2);
+            return priceStrForSymbol(t.avgEntryPx(), t.symbol);
         case 5:
-            return t.exitFills.isEmpty() ? QStringLiteral("—") : numtext::number(t.avgExitPx(), 'f', 2);
+            return t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol);
         case 6:
             return open ? tr_("LIVE") : fmtHold(closedHoldMs(t));
         case 7: {

@@ -11,6 +11,7 @@
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
 #include "market/SessionClock.h"
+#include "market/PriceText.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -261,8 +262,8 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     const bool open = t.closeMs < 1;
     const QString line =
         QStringLiteral("%1 %2 · %3 → %4 · %5")
-            .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), numtext::number(t.avgEntryPx(), 'f', 2),
-                 open ? tr_("open") : numtext::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.netPnl));
+            .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                 open ? tr_("open") : priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.netPnl));
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
@@ -288,8 +289,8 @@ void JournalWindow::requestRetradeForTrade(qint64 id) {
     if (id == 0 || !store_.trade(id, &t) || !retradeWindowOf(t, &w))
         return;
     QString line = tr_("RE-TRADE · %1 %2 · %3 → %4 · %5")
-                       .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), numtext::number(t.avgEntryPx(), 'f', 2),
-                            numtext::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.grossPnl));
+                       .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                            priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.grossPnl));
     if (w.exitPast)
         line += QStringLiteral(" · ") + tr_("exit after the drill ends");
     emit retradeRequested(t.symbol, w.fromMs, w.toMs, line, id);

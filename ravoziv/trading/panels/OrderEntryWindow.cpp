@@ -81,13 +81,15 @@ TicketEdge ticketEdgeFor(const TradeStore& store, const QString& symbol, int dir
     f.includeOpen = false;
     if (f.symbol.isEmpty())
         return e;
-    for (const RoundTripTrade& t : store.trades(f)) {
+    // Counted as the trips pass, a page at a time: the symbol's history is never copied.
+    store.forEachClosed(f, true, [&e](const RoundTripTrade& t) {
         ++e.trades;
         e.net += t.netPnl;
         e.wins += t.netPnl > 0;
         e.losses += t.netPnl < 0;
         (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0 ? e.live : e.paper) += 1;
-    }
+        return true;
+    });
     return e;
 }
 
