@@ -1,0 +1,292 @@
+// The bounded reply reader; see ReplyReader.h.
+//
+// One small object per reply, a child of the reply, does the reading: it lives and dies with
+// the reply, so a reply deleted by its owner takes its reading with it, and a parse still on
+// the pool when that happens comes back to nobody.
+#include "services/ReplyReader.h"
+
+#include "core/Logging.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+
+namespace quorvane::replyreader {
+namespace {
+
+struct KindCounters {
+    std::atomic<qint64> replies{0};
+    std::atomic<qint64> refused{0};
+    std::atomic<qint64> parsed{0};
+    std::atomic<qint64> parsedOnAppThread{0};
+    std::atomic<qint64> largestBody{0};
+};
+
+std::array<KindCounters, std::size_t(ReplyKind::Count)>& counters() {
+    static std::array<KindCounters, std::size_t(ReplyKind::Count)> all;
+    return all;
+}
+
+KindCounters& countersOf(ReplyKind kind) { return counters()[std::min<std::size_t>(std::size_t(kind), counters().size() - 1)]; }
+
+void noteLargest(KindCounters& c, qint64 bytes) {
+    qint64 seen = c.largestBody.load(std::memory_order_relaxed);
+    while (bytes > seen && !c.largestBody.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+    }
+}
+
+// The reader's own pool: a body of megabytes is parsed here while the window keeps its frames.
+// Two threads, so one large parse never holds up every other kind's.
+QThreadPool* parsePool() {
+    static QPointer<QThreadPool> pool;
+    static QThreadPool* unowned = nullptr;
+    if (pool)
+        return pool;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        // A child of the application: its end waits for a parse still running, before the
+        // objects the parse's result would go to are gone.
+        pool = new QThreadPool(app);
+        pool->setObjectName(QStringLiteral("reply-read"));
+        pool->setMaxThreadCount(2);
+        return pool;
+    }
+    if (!unowned) {
+        unowned = new QThreadPool;
+        unowned->setObjectName(QStringLiteral("reply-read"));
+        unowned->setMaxThreadCount(2);
+    }
+    return unowned;
+}
+
+// The name the reader of a reply goes by among the reply's children.
+constexpr char kReaderName[] = "quorvane-reply-read";
+
+bool onAppThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+class ReplyRead : public QObject {
+public:
+    ReplyRead(QNetworkReply* reply, ReplyKind kind, QObject* context, ReplyBounds bounds)
+        : QObject(reply), m_reply(reply), m_kind(kind), m_context(context) {
+        setObjectName(QLatin1String(kReaderName));
+        const ReplyLimits& limits = replyLimits(kind);
+        m_cap = bounds.maxBytes > 0 ? bounds.maxBytes : limits.maxBytes;
+        m_deadlineMs = bounds.deadlineMs >= 0 ? bounds.deadlineMs : limits.deadlineMs;
+    }
+
+    ErasedParse parse;
+    ErasedDone done;
+    Chunk chunk;
+
+    void begin() {
+        // The network layer would otherwise read the whole body ahead into the reply, however
+        // large: it reads no more than this ahead, and the reader takes the bytes over as they
+        // come, so what is held is what was counted.
+        m_reply->setReadBufferSize(kReadAheadBytes);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkAnnounced(); });
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+            if (total > m_cap)
+                refuse(replyTooLargeText(m_cap));
+        });
+        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
+        if (m_deadlineMs > 0) {
+            auto* deadline = new QTimer(this);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, this, [this] { refuse(replyTooSlowText(m_deadlineMs)); });
+            deadline->start(m_deadlineMs);
+        }
+        // A reply that ended before it was handed here (an unsupported address fails at once).
+        if (m_reply->isFinished())
+            QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+    }
+
+    void drop() {
+        m_dropped = true;
+        disconnect(m_reply, nullptr, this, nullptr);
+        if (m_reply->isRunning())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+
+private:
+    void checkAnnounced() {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_cap)
+            refuse(replyTooLargeText(m_cap));
+    }
+
+    void take() {
+        // An aborted reply is closed: nothing is left to take.
+        if (m_refused || m_finished || !m_reply->isOpen())
+            return;
+        const QByteArray data = m_reply->readAll();
+        m_received += data.size();
+        if (m_received > m_cap) {
+            refuse(replyTooLargeText(m_cap));
+            return;
+        }
+        if (chunk) {
+            if (m_context)
+                chunk(data);
+            return;
+        }
+        m_body += data;
+        noteLargest(countersOf(m_kind), m_body.size());
+    }
+
+    void refuse(const QString& reason) {
+        if (m_refused || m_finished)
+            return;
+        m_refused = true;
+        m_refusal = reason;
+        m_body = QByteArray();
+        logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
+                     m_reply->url().path().toStdString(), reason.toStdString());
+        // The abort's own end goes through finish like any other, as refused.
+        m_reply->abort();
+    }
+
+    void finish() {
+        if (m_finished)
+            return;
+        // What is still in the reply's buffer belongs to the body too.
+        take();
+        m_finished = true;
+        KindCounters& c = countersOf(m_kind);
+        c.replies.fetch_add(1, std::memory_order_relaxed);
+        if (m_refused)
+            c.refused.fetch_add(1, std::memory_order_relaxed);
+        ReplyEnd end;
+        end.reply = m_reply;
+        end.error = m_reply->error();
+        end.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        end.refused = m_refused;
+        end.errorText = m_refused ? m_refusal : end.error != QNetworkReply::NoError ? m_reply->errorString() : QString();
+        end.body = std::move(m_body);
+        m_body = QByteArray();
+        if (m_refused) {
+            // Refused from inside the reply's own signals: the handler, which may delete the
+            // reply's owner, runs after they are over.
+            QMetaObject::invokeMethod(this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!parse || !end.ok()) {
+            complete(end, nullptr);
+            return;
+        }
+        const QPointer<ReplyRead> self(this);
+        const ReplyKind kind = m_kind;
+        auto job = [self, kind, end, parse = std::move(parse)] {
+            KindCounters& counts = countersOf(kind);
+            counts.parsed.fetch_add(1, std::memory_order_relaxed);
+            if (onAppThread())
+                counts.parsedOnAppThread.fetch_add(1, std::memory_order_relaxed);
+            std::shared_ptr<void> result;
+            try {
+                result = parse(end.body);
+            } catch (...) {
+                result = nullptr;
+            }
+            // Back on the reply's thread; a reader gone meanwhile (its reply deleted) hears
+            // nothing, and the posted call is dropped with it.
+            if (ReplyRead* reader = self.data())
+                QMetaObject::invokeMethod(
+                    reader, [self, end, result] {
+                        if (self)
+                            self->complete(end, result);
+                    },
+                    Qt::QueuedConnection);
+        };
+        parsePool()->start(std::move(job));
+    }
+
+    void complete(const ReplyEnd& end, const std::shared_ptr<void>& parsed) {
+        m_reply->deleteLater();
+        if (m_dropped || !m_context)
+            return;
+        // The handler may delete its context and with it the reply and this reader: nothing of
+        // `this` is touched after it.
+        ErasedDone handler = std::move(done);
+        if (handler)
+            handler(end, parsed);
+    }
+
+    QNetworkReply* m_reply;
+    ReplyKind m_kind;
+    QPointer<QObject> m_context;
+    qint64 m_cap = 0;
+    int m_deadlineMs = 0;
+    QByteArray m_body;
+    qint64 m_received = 0;
+    QString m_refusal;
+    bool m_refused = false;
+    bool m_finished = false;
+    bool m_dropped = false;
+};
+
+ReplyRead* begin(QNetworkReply* reply, ReplyKind kind, QObject* context, ReplyBounds bounds) {
+    Q_ASSERT(reply && context);
+    return new ReplyRead(reply, kind, context, bounds);
+}
+
+} // namespace
+
+void read(QNetworkReply* reply, ReplyKind kind, QObject* context, Done done, ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->done = [done = std::move(done)](const ReplyEnd& end, const std::shared_ptr<void>&) {
+        if (done)
+            done(end);
+    };
+    r->begin();
+}
+
+void readErased(QNetworkReply* reply, ReplyKind kind, QObject* context, ErasedParse parse, ErasedDone done,
+                ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->parse = std::move(parse);
+    r->done = std::move(done);
+    r->begin();
+}
+
+void stream(QNetworkReply* reply, ReplyKind kind, QObject* context, Chunk chunk, Done done, ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->chunk = std::move(chunk);
+    r->done = [done = std::move(done)](const ReplyEnd& end, const std::shared_ptr<void>&) {
+        if (done)
+            done(end);
+    };
+    r->begin();
+}
+
+void drop(QNetworkReply* reply) {
+    if (!reply)
+        return;
+    if (QObject* r = reply->findChild<QObject*>(QLatin1String(kReaderName), Qt::FindDirectChildrenOnly)) {
+        static_cast<ReplyRead*>(r)->drop();
+        return;
+    }
+    reply->disconnect();
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+Stats stats(ReplyKind kind) {
+    const KindCounters& c = countersOf(kind);
+    return {c.replies.load(), c.refused.load(), c.parsed.load(), c.parsedOnAppThread.load(), c.largestBody.load()};
+}
+
+} // namespace quorvane::replyreader
