@@ -113,6 +113,8 @@ public:
             QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
     }
 
+    bool handedOver() const { return m_handedOver; }
+
     void drop() {
         m_dropped = true;
         disconnect(m_reply, nullptr, this, nullptr);
@@ -153,6 +155,8 @@ private:
         m_refused = true;
         m_refusal = reason;
         m_body = QByteArray();
+        // The status the answer came with, before the abort can take it.
+        m_statusAtRefusal = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
                      m_reply->url().path().toStdString(), reason.toStdString());
         // The abort's own end goes through finish like any other, as refused.
@@ -173,6 +177,8 @@ private:
         end.reply = m_reply;
         end.error = m_reply->error();
         end.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (end.httpStatus == 0)
+            end.httpStatus = m_statusAtRefusal;
         end.refused = m_refused;
         end.errorText = m_refused ? m_refusal : end.error != QNetworkReply::NoError ? m_reply->errorString() : QString();
         end.body = std::move(m_body);
@@ -183,7 +189,8 @@ private:
             QMetaObject::invokeMethod(this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
             return;
         }
-        if (!parse || !end.ok()) {
+        // An error page is parsed too: a broker says in its body why it refused an order.
+        if (!parse || end.body.isEmpty()) {
             complete(end, nullptr);
             return;
         }
@@ -214,6 +221,7 @@ private:
     }
 
     void complete(const ReplyEnd& end, const std::shared_ptr<void>& parsed) {
+        m_handedOver = true;
         m_reply->deleteLater();
         if (m_dropped || !m_context)
             return;
@@ -231,11 +239,18 @@ private:
     int m_deadlineMs = 0;
     QByteArray m_body;
     qint64 m_received = 0;
+    int m_statusAtRefusal = 0;
     QString m_refusal;
     bool m_refused = false;
     bool m_finished = false;
     bool m_dropped = false;
+    bool m_handedOver = false;
 };
+
+ReplyRead* readerOf(const QNetworkReply* reply) {
+    QObject* r = reply ? reply->findChild<QObject*>(QLatin1String(kReaderName), Qt::FindDirectChildrenOnly) : nullptr;
+    return static_cast<ReplyRead*>(r);
+}
 
 ReplyRead* begin(QNetworkReply* reply, ReplyKind kind, QObject* context, ReplyBounds bounds) {
     Q_ASSERT(reply && context);
@@ -271,11 +286,16 @@ void stream(QNetworkReply* reply, ReplyKind kind, QObject* context, Chunk chunk,
     r->begin();
 }
 
+bool pending(const QNetworkReply* reply) {
+    const ReplyRead* r = readerOf(reply);
+    return r && !r->handedOver();
+}
+
 void drop(QNetworkReply* reply) {
     if (!reply)
         return;
-    if (QObject* r = reply->findChild<QObject*>(QLatin1String(kReaderName), Qt::FindDirectChildrenOnly)) {
-        static_cast<ReplyRead*>(r)->drop();
+    if (ReplyRead* r = readerOf(reply)) {
+        r->drop();
         return;
     }
     reply->disconnect();

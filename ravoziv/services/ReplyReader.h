@@ -55,9 +55,10 @@ using ErasedDone = std::function<void(const ReplyEnd&, const std::shared_ptr<voi
 // (a signature's bytes, a status); one that is parsed goes through readParsed.
 void read(QNetworkReply* reply, ReplyKind kind, QObject* context, Done done, ReplyBounds bounds = {});
 
-// Reads the body as `read` does, then, when the reply ended well, runs `parse` on the reader's
-// pool and hands its result to `done` on the context's thread (a value-initialised result when
-// the reply failed, was refused or the parse threw).
+// Reads the body as `read` does, then runs `parse` on the reader's pool over what the reply
+// brought (an error page too: a broker says in it why it refused an order) and hands its result
+// to `done` on the context's thread; a value-initialised result when the reply was refused,
+// brought nothing or the parse threw. A handler checks `end.ok()` before it trusts the result.
 void readErased(QNetworkReply* reply, ReplyKind kind, QObject* context, ErasedParse parse, ErasedDone done,
                 ReplyBounds bounds = {});
 
@@ -80,6 +81,11 @@ void readParsed(QNetworkReply* reply, ReplyKind kind, QObject* context, Parse pa
 // Hands the body to `chunk` piece by piece as it arrives (a download to a file), counting it
 // against the cap, and calls `done` at the end; the end's body stays empty.
 void stream(QNetworkReply* reply, ReplyKind kind, QObject* context, Chunk chunk, Done done, ReplyBounds bounds = {});
+
+// Whether the reader still owes the reply's end to its taker: the body is arriving, or is being
+// parsed on the pool after the reply finished. A harness that waits for a panel's answers
+// waits for these too.
+bool pending(const QNetworkReply* reply);
 
 // Forgets a reply the caller no longer wants: nothing more is heard of it, it is aborted and
 // deleted.

@@ -5,6 +5,7 @@
 #include "data/crypto/CryptoBookParse.h"
 #include "data/crypto/CryptoInflate.h"
 #include "data/crypto/CryptoSubscribe.h"
+#include "services/ReplyReader.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -93,17 +94,18 @@ void CryptoDepthSession::fetchContractInfo() {
     }
     QNetworkRequest req(QUrl(cryptovenue::restHost(m_venue) + QLatin1String(list->path)));
     req.setTransferTimeout(10000);
-    QNetworkReply* reply = network()->get(req);
     const quint64 route = m_route;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
-        reply->deleteLater();
+    const Exchange venue = m_venue;
+    replyreader::readParsed(
+        network()->get(req), ReplyKind::BrokerRest, this,
+        [venue](const QByteArray& body) { return CryptoDepthFeed::readContractSizes(venue, body); },
+        [this, route](const ReplyEnd& end, const QHash<QString, double>& sizes) {
         if (route != m_route)
             return;
-        if (reply->error() == QNetworkReply::NoError)
-            m_feed.parseContractInfo(reply->readAll());
+        if (end.ok())
+            m_feed.addContractSizes(sizes);
         else
-            logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
-                         reply->errorString().toStdString());
+            logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}", end.errorText.toStdString());
         if (m_venue == KuCoin)
             fetchKucoinBullet();
         else
@@ -115,14 +117,14 @@ void CryptoDepthSession::fetchKucoinBullet() {
     QNetworkRequest req(QUrl(cryptovenue::restHost(KuCoin) + QStringLiteral("/api/v1/bullet-public")));
     req.setTransferTimeout(10000);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network()->post(req, QByteArray());
     const quint64 route = m_route;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
-        reply->deleteLater();
+    replyreader::readParsed(
+        network()->post(req, QByteArray()), ReplyKind::BrokerRest, this,
+        [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
+        [this, route](const ReplyEnd& end, const QJsonObject& answer) {
         if (route != m_route)
             return;
-        const QJsonObject data =
-            QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("data")).toObject();
+        const QJsonObject data = end.ok() ? answer.value(QLatin1String("data")).toObject() : QJsonObject();
         const QString token = data.value(QLatin1String("token")).toString();
         const QString endpoint = data.value(QLatin1String("instanceServers"))
                                      .toArray()
@@ -145,13 +147,14 @@ void CryptoDepthSession::fetchDepthSnapshot() {
                                             : QStringLiteral("/api/v1/depth?symbol=%1").arg(symbol);
         QNetworkRequest req(QUrl(host + path));
         req.setTransferTimeout(10000);
-        QNetworkReply* reply = network()->get(req);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, route, symbol] {
-            reply->deleteLater();
-            if (route != m_route || reply->error() != QNetworkReply::NoError)
-                return;
-            m_feed.applySnapshotReply(symbol, QJsonDocument::fromJson(reply->readAll()).object());
-        });
+        replyreader::readParsed(
+            network()->get(req), ReplyKind::BrokerRest, this,
+            [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
+            [this, route, symbol](const ReplyEnd& end, const QJsonObject& snapshot) {
+                if (route != m_route || !end.ok())
+                    return;
+                m_feed.applySnapshotReply(symbol, snapshot);
+            });
     }
     openWebSocket();
 }
