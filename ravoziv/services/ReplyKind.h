@@ -33,9 +33,9 @@ enum class ReplyKind {
 
 struct ReplyLimits {
     ReplyKind kind;
-    const char* name;   // in log lines and messages: "chart history"
-    qint64 maxBytes;    // the largest body taken
-    int deadlineMs;     // the longest a reply may run, sent to end; 0: no bound but the transfer time-out
+    const char* name; // in log lines and messages: "chart history"
+    qint64 maxBytes;  // the largest body taken
+    int deadlineMs;   // the longest a reply may run, sent to end; 0: no bound but the transfer time-out
 };
 
 // The limits of a kind, from the one table of them.

@@ -6,8 +6,10 @@
 #include "services/ReplyReader.h"
 
 #include "core/Logging.h"
+#include "services/ReplyRefusals.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,11 +17,13 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <utility>
 
 namespace quorvane::replyreader {
 namespace {
@@ -37,7 +41,9 @@ std::array<KindCounters, std::size_t(ReplyKind::Count)>& counters() {
     return all;
 }
 
-KindCounters& countersOf(ReplyKind kind) { return counters()[std::min<std::size_t>(std::size_t(kind), counters().size() - 1)]; }
+KindCounters& countersOf(ReplyKind kind) {
+    return counters()[std::min<std::size_t>(std::size_t(kind), counters().size() - 1)];
+}
 
 void noteLargest(KindCounters& c, qint64 bytes) {
     qint64 seen = c.largestBody.load(std::memory_order_relaxed);
@@ -66,6 +72,28 @@ QThreadPool* parsePool() {
         unowned->setMaxThreadCount(2);
     }
     return unowned;
+}
+
+// Pieces of a body are at least this large (but the last).
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// A body at least this large is put together on the pool even when nothing parses it.
+constexpr qint64 kJoinOnPoolBytes = 1024 * 1024;
+
+// What the pool hands back: the body put together, and what the parse made of it.
+struct Pooled {
+    QByteArray body;
+    std::shared_ptr<void> parsed;
+};
+
+QByteArray joined(const QList<QByteArray>& chunks, qint64 bytes) {
+    if (chunks.size() == 1)
+        return chunks.first();
+    QByteArray body;
+    body.reserve(bytes);
+    for (const QByteArray& chunk : chunks)
+        body += chunk;
+    return body;
 }
 
 // The name the reader of a reply goes by among the reply's children.
@@ -110,7 +138,8 @@ public:
         }
         // A reply that ended before it was handed here (an unsupported address fails at once).
         if (m_reply->isFinished())
-            QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finish(); }, Qt::QueuedConnection);
     }
 
     bool handedOver() const { return m_handedOver; }
@@ -145,8 +174,14 @@ private:
                 chunk(data);
             return;
         }
-        m_body += data;
-        noteLargest(countersOf(m_kind), m_body.size());
+        // Kept in pieces: no turn of the loop copies all that came before. A small piece joins
+        // the one before it, so a body that trickles in bytes is not a million allocations.
+        if (!m_chunks.isEmpty() && m_chunks.last().size() < kPieceBytes)
+            m_chunks.last() += data;
+        else
+            m_chunks.append(data);
+        m_bodyBytes += data.size();
+        noteLargest(countersOf(m_kind), m_bodyBytes);
     }
 
     void refuse(const QString& reason) {
@@ -154,11 +189,14 @@ private:
             return;
         m_refused = true;
         m_refusal = reason;
-        m_body = QByteArray();
+        m_chunks.clear();
+        m_bodyBytes = 0;
         // The status the answer came with, before the abort can take it.
         m_statusAtRefusal = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
                      m_reply->url().path().toStdString(), reason.toStdString());
+        emit ReplyRefusals::instance().refused(QString::fromLatin1(replyLimits(m_kind).name), m_reply->url().host(),
+                                               reason);
         // The abort's own end goes through finish like any other, as refused.
         m_reply->abort();
     }
@@ -180,44 +218,50 @@ private:
         if (end.httpStatus == 0)
             end.httpStatus = m_statusAtRefusal;
         end.refused = m_refused;
-        end.errorText = m_refused ? m_refusal : end.error != QNetworkReply::NoError ? m_reply->errorString() : QString();
-        end.body = std::move(m_body);
-        m_body = QByteArray();
+        end.errorText = m_refused                             ? m_refusal
+                        : end.error != QNetworkReply::NoError ? m_reply->errorString()
+                                                              : QString();
         if (m_refused) {
             // Refused from inside the reply's own signals: the handler, which may delete the
             // reply's owner, runs after they are over.
-            QMetaObject::invokeMethod(this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
             return;
         }
-        // An error page is parsed too: a broker says in its body why it refused an order.
-        if (!parse || end.body.isEmpty()) {
+        const QList<QByteArray> chunks = std::exchange(m_chunks, {});
+        const qint64 bytes = std::exchange(m_bodyBytes, 0);
+        if (!parse && bytes < kJoinOnPoolBytes) {
+            end.body = joined(chunks, bytes);
             complete(end, nullptr);
             return;
         }
-        const QPointer<ReplyRead> self(this);
+        // The pieces are put together, and parsed, on the pool: a body of megabytes costs the
+        // window's thread nothing. An error page is parsed too: a broker says in its body why it
+        // refused an order.
         const ReplyKind kind = m_kind;
-        auto job = [self, kind, end, parse = std::move(parse)] {
+        auto* watcher = new QFutureWatcher<Pooled>(this);
+        connect(watcher, &QFutureWatcher<Pooled>::finished, this, [this, watcher, end]() mutable {
+            const Pooled pooled = watcher->result();
+            watcher->deleteLater();
+            end.body = pooled.body;
+            complete(end, pooled.parsed);
+        });
+        watcher->setFuture(QtConcurrent::run(parsePool(), [kind, chunks, bytes, parse = std::move(parse)] {
+            Pooled pooled;
+            pooled.body = joined(chunks, bytes);
+            if (!parse || pooled.body.isEmpty())
+                return pooled;
             KindCounters& counts = countersOf(kind);
             counts.parsed.fetch_add(1, std::memory_order_relaxed);
             if (onAppThread())
                 counts.parsedOnAppThread.fetch_add(1, std::memory_order_relaxed);
-            std::shared_ptr<void> result;
             try {
-                result = parse(end.body);
+                pooled.parsed = parse(pooled.body);
             } catch (...) {
-                result = nullptr;
+                pooled.parsed = nullptr;
             }
-            // Back on the reply's thread; a reader gone meanwhile (its reply deleted) hears
-            // nothing, and the posted call is dropped with it.
-            if (ReplyRead* reader = self.data())
-                QMetaObject::invokeMethod(
-                    reader, [self, end, result] {
-                        if (self)
-                            self->complete(end, result);
-                    },
-                    Qt::QueuedConnection);
-        };
-        parsePool()->start(std::move(job));
+            return pooled;
+        }));
     }
 
     void complete(const ReplyEnd& end, const std::shared_ptr<void>& parsed) {
@@ -237,7 +281,8 @@ private:
     QPointer<QObject> m_context;
     qint64 m_cap = 0;
     int m_deadlineMs = 0;
-    QByteArray m_body;
+    QList<QByteArray> m_chunks;
+    qint64 m_bodyBytes = 0;
     qint64 m_received = 0;
     int m_statusAtRefusal = 0;
     QString m_refusal;

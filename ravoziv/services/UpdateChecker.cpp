@@ -270,20 +270,20 @@ void UpdateChecker::fetchSignature(const UpdateInfo& info, const QString& target
     replyreader::read(
         reply, ReplyKind::UpdateSignature, this,
         [this, info, target](const ReplyEnd& end) {
-        m_download = nullptr;
-        if (cancelledNow()) {
-            QFile::remove(target);
-            return;
-        }
-        const int status = end.httpStatus;
-        const QByteArray& signature = end.body;
-        if (!end.ok() || status != 200 || signature.isEmpty()) {
-            logFormatted(LogLevel::Warn, "update: no signature for the download ({}) — refusing the artifact",
-                         !end.ok() ? ucStd(end.errorText) : "HTTP " + std::to_string(status));
-            failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
-            return;
-        }
-        verifySignature(info, target, signature);
+            m_download = nullptr;
+            if (cancelledNow()) {
+                QFile::remove(target);
+                return;
+            }
+            const int status = end.httpStatus;
+            const QByteArray& signature = end.body;
+            if (!end.ok() || status != 200 || signature.isEmpty()) {
+                logFormatted(LogLevel::Warn, "update: no signature for the download ({}) — refusing the artifact",
+                             !end.ok() ? ucStd(end.errorText) : "HTTP " + std::to_string(status));
+                failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
+                return;
+            }
+            verifySignature(info, target, signature);
         },
         bounds);
 }

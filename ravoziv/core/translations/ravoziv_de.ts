@@ -33684,6 +33684,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>OVERDUE</source>
         <translation>ÜBERFÄLLIG</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Antwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>Die Antwort %1 von %2 wurde abgelehnt (%3). Nichts davon wurde behalten.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33624,6 +33624,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>OVERDUE</source>
         <translation>ATRASADO</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Respuesta rechazada</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La respuesta %1 de %2 se rechazó (%3). No se conservó nada de ella.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34320,6 +34320,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>OVERDUE</source>
         <translation>EN RETARD</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Réponse refusée</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La réponse %1 de %2 a été refusée (%3). Rien n’en a été conservé.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

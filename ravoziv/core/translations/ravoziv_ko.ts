@@ -32822,6 +32822,14 @@ covers listed companies — equities only</source>
         <source>OVERDUE</source>
         <translation>업데이트 지연</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>응답 거부됨</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>%2의 %1 응답이 거부되었습니다(%3). 아무것도 보관하지 않았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

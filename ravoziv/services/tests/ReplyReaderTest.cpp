@@ -32,14 +32,12 @@ class ReplyReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(service.start()); }
 
-    QNetworkReply* get(const QString& path) {
-        return manager.get(QNetworkRequest(QUrl(service.baseUrl() + path)));
-    }
+    QNetworkReply* get(const QString& path) { return manager.get(QNetworkRequest(QUrl(service.baseUrl() + path))); }
     // Reads a path through the reader and waits for its end.
     std::optional<ReplyEnd> readPath(const QString& path, ReplyBounds bounds) {
         std::optional<ReplyEnd> heard;
-        replyreader::read(get(path), ReplyKind::PanelReply, &context, [&heard](const ReplyEnd& end) { heard = end; },
-                          bounds);
+        replyreader::read(
+            get(path), ReplyKind::PanelReply, &context, [&heard](const ReplyEnd& end) { heard = end; }, bounds);
         if (!QTest::qWaitFor([&] { return heard.has_value(); }, 20000))
             return std::nullopt;
         return heard;
@@ -68,8 +66,8 @@ TEST_F(ReplyReaderTest, EachBodyIsRefusedPastItsBoundsOrHandedOverWhole) {
         const char* name;
         HttpReply reply;
         ReplyBounds bounds;
-        const char* refusal;    // null: handed over whole
-        qint64 deliveredBytes;  // when handed over
+        const char* refusal;   // null: handed over whole
+        qint64 deliveredBytes; // when handed over
     };
     const Case cases[] = {
         {"announced past the cap", announced, {kCap}, "reply too large (over 1 MB)", 0},
