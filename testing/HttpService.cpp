@@ -183,8 +183,9 @@ void HttpService::sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByt
     QPointer<QTcpSocket> guard(socket);
     const bool endless = reply.generatedBytes < 0;
     if (reply.announceLength && !endless)
-        head += "Content-Length: " + QByteArray::number(reply.body.size() + reply.generatedBytes + reply.suffix.size()) +
-                "\r\n";
+        head +=
+            "Content-Length: " + QByteArray::number(reply.body.size() + reply.generatedBytes + reply.suffix.size()) +
+            "\r\n";
     head += "Connection: close\r\n\r\n";
     guard->write(head + reply.body);
     // A slice is whole patterns, so the body stays well formed wherever it stops.

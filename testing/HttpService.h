@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class QTcpServer;
@@ -116,7 +117,7 @@ public:
     qint64 elapsedMs() const { return m_clock.elapsed(); }
     // Body bytes of generated replies written so far, all connections together: a client that
     // hung up early leaves this far below what it was offered.
-    qint64 generatedBytesSent() const { return m_generatedSent; }
+    qint64 generatedBytesSent() const { return m_generatedSent.load(); }
 
 signals:
     void requestReceived(const quorvane::testkit::HttpRequestRecord& request);
@@ -143,7 +144,7 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;
-    qint64 m_generatedSent = 0;
+    std::atomic<qint64> m_generatedSent{0};
 };
 
 } // namespace quorvane::testkit
