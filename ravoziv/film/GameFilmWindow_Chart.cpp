@@ -77,22 +77,22 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
         }
         return bars;
     };
-    replyreader::readParsed(reply, ReplyKind::FilmBars, this, parse, [this, gen](const ReplyEnd& end,
-                                                                                 const QList<QJsonObject>& bars) {
-        if (gen != m_chartSeedGen || !end.ok() || end.body.isEmpty())
-            return;
-        m_filmBars = bars;
-        if (m_filmBars.isEmpty())
-            return;
-        m_revealedMinute = -1;
-        int64_t at = m_fromMs;
-        if (m_barReplayActive)
-            at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
-        else if (m_feed->cursorUs() >= 1000)
-            at = m_feed->cursorUs() / 1000;
-        revealChartThrough(at);
-        armBarReplay();
-    });
+    replyreader::readParsed(reply, ReplyKind::FilmBars, this, parse,
+                            [this, gen](const ReplyEnd& end, const QList<QJsonObject>& bars) {
+                                if (gen != m_chartSeedGen || !end.ok() || end.body.isEmpty())
+                                    return;
+                                m_filmBars = bars;
+                                if (m_filmBars.isEmpty())
+                                    return;
+                                m_revealedMinute = -1;
+                                int64_t at = m_fromMs;
+                                if (m_barReplayActive)
+                                    at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
+                                else if (m_feed->cursorUs() >= 1000)
+                                    at = m_feed->cursorUs() / 1000;
+                                revealChartThrough(at);
+                                armBarReplay();
+                            });
 }
 
 // The chart never shows hindsight: the bars of the minutes the clock has finished, and for the

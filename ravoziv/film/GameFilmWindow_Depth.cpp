@@ -150,15 +150,15 @@ void GameFilmWindow::seedChartHeat() {
         }
         return overlapping;
     };
-    replyreader::readParsed(reply, ReplyKind::ReplayDepth, this, parse, [this, gen](const ReplyEnd& end,
-                                                                                    const QJsonArray& overlapping) {
-        if (gen != m_heatGen || !m_bookLoaded || !end.ok())
-            return;
-        if (m_chart && !overlapping.isEmpty()) {
-            m_chart->overlays().seedHeatHistory(overlapping);
-            m_heatEpisodesSeeded += int(overlapping.size());
-        }
-    });
+    replyreader::readParsed(reply, ReplyKind::ReplayDepth, this, parse,
+                            [this, gen](const ReplyEnd& end, const QJsonArray& overlapping) {
+                                if (gen != m_heatGen || !m_bookLoaded || !end.ok())
+                                    return;
+                                if (m_chart && !overlapping.isEmpty()) {
+                                    m_chart->overlays().seedHeatHistory(overlapping);
+                                    m_heatEpisodesSeeded += int(overlapping.size());
+                                }
+                            });
 }
 
 // One pass over the snapshots, one lookup per level: a price that shows again within five

@@ -144,25 +144,26 @@ void SfxSync::fetchNext() {
         return;
     }
     const Pending pending = m_queue.takeFirst();
-    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
+    QNetworkReply* reply =
+        sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
     // A cue is a short file: a body past the ceiling is cut off rather than held in memory.
     replyreader::read(
         reply, ReplyKind::Download, this,
         [this, pending](const ReplyEnd& end) {
-        if (end.refused) {
-            logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped",
-                         pending.key.toStdString());
-        } else if (end.ok()) {
-            const QByteArray& body = end.body;
-            if (sfxHex(body) == pending.sha256) {
-                QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
-                if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
-                    ++m_changed;
-            } else {
-                logFormatted(LogLevel::Warn, "SfxSync: hash mismatch for {} — dropped", pending.key.toStdString());
+            if (end.refused) {
+                logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped",
+                             pending.key.toStdString());
+            } else if (end.ok()) {
+                const QByteArray& body = end.body;
+                if (sfxHex(body) == pending.sha256) {
+                    QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
+                    if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
+                        ++m_changed;
+                } else {
+                    logFormatted(LogLevel::Warn, "SfxSync: hash mismatch for {} — dropped", pending.key.toStdString());
+                }
             }
-        }
-        fetchNext();
+            fetchNext();
         },
         ReplyBounds{kMaxCueBytes});
 }

@@ -82,16 +82,19 @@ void VoiceModelSync::start() {
     QNetworkRequest request(QUrl(serviceBaseUrl() + QStringLiteral("/models/squawk/manifest.json")));
     request.setTransferTimeout(15000);
     // A manifest is a few lines; a larger answer is not one.
-    replyreader::read(net->get(request), ReplyKind::AssetManifest, this, [this](const ReplyEnd& end) {
-        if (!end.ok()) {
-            logFormatted(LogLevel::Info,
-                         "VoiceModelSync: manifest unavailable ({}) — keeping synced model / SAPI fallback",
-                         end.errorText.toStdString());
-            running = false;
-            return;
-        }
-        onManifest(end.body);
-    }, ReplyBounds{1024 * 1024});
+    replyreader::read(
+        net->get(request), ReplyKind::AssetManifest, this,
+        [this](const ReplyEnd& end) {
+            if (!end.ok()) {
+                logFormatted(LogLevel::Info,
+                             "VoiceModelSync: manifest unavailable ({}) — keeping synced model / SAPI fallback",
+                             end.errorText.toStdString());
+                running = false;
+                return;
+            }
+            onManifest(end.body);
+        },
+        ReplyBounds{1024 * 1024});
 }
 
 void VoiceModelSync::onManifest(const QByteArray& bytes) {

@@ -24,7 +24,8 @@ namespace {
 
 QNetworkRequest vpmRequest(const QString& address) {
     QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaneRavoziv/%1").arg(QLatin1String(kAppVersion)));
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("QuorvaneRavoziv/%1").arg(QLatin1String(kAppVersion)));
     return request;
 }
 

@@ -164,21 +164,24 @@ void VeylorYesterdayCard::play() {
         audioInFlight = true;
         QNetworkRequest request{QUrl(receipt.audioUrl)};
         request.setTransferTimeout(15000);
-        replyreader::read(net->get(request), ReplyKind::Download, this, [this, path](const ReplyEnd& end) {
-            audioInFlight = false;
-            if (!end.ok()) {
-                logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})", end.errorText.toStdString());
-                return;
-            }
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !file.commit())
-                return;
-            cachedAudio = path;
-            play();
-        },
-        // A spoken line of a few seconds; anything near this is not one.
-        ReplyBounds{qint64(16) << 20});
+        replyreader::read(
+            net->get(request), ReplyKind::Download, this,
+            [this, path](const ReplyEnd& end) {
+                audioInFlight = false;
+                if (!end.ok()) {
+                    logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})",
+                                 end.errorText.toStdString());
+                    return;
+                }
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !file.commit())
+                    return;
+                cachedAudio = path;
+                play();
+            },
+            // A spoken line of a few seconds; anything near this is not one.
+            ReplyBounds{qint64(16) << 20});
         return;
     }
     playing = SoundEngine::instance().auditionFile(cachedAudio, 1.0f, QString());

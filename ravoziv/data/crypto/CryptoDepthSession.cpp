@@ -100,17 +100,18 @@ void CryptoDepthSession::fetchContractInfo() {
         network()->get(req), ReplyKind::BrokerRest, this,
         [venue](const QByteArray& body) { return CryptoDepthFeed::readContractSizes(venue, body); },
         [this, route](const ReplyEnd& end, const QHash<QString, double>& sizes) {
-        if (route != m_route)
-            return;
-        if (end.ok())
-            m_feed.addContractSizes(sizes);
-        else
-            logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}", end.errorText.toStdString());
-        if (m_venue == KuCoin)
-            fetchKucoinBullet();
-        else
-            openWebSocket();
-    });
+            if (route != m_route)
+                return;
+            if (end.ok())
+                m_feed.addContractSizes(sizes);
+            else
+                logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
+                             end.errorText.toStdString());
+            if (m_venue == KuCoin)
+                fetchKucoinBullet();
+            else
+                openWebSocket();
+        });
 }
 
 void CryptoDepthSession::fetchKucoinBullet() {
@@ -122,21 +123,21 @@ void CryptoDepthSession::fetchKucoinBullet() {
         network()->post(req, QByteArray()), ReplyKind::BrokerRest, this,
         [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
         [this, route](const ReplyEnd& end, const QJsonObject& answer) {
-        if (route != m_route)
-            return;
-        const QJsonObject data = end.ok() ? answer.value(QLatin1String("data")).toObject() : QJsonObject();
-        const QString token = data.value(QLatin1String("token")).toString();
-        const QString endpoint = data.value(QLatin1String("instanceServers"))
-                                     .toArray()
-                                     .at(0)
-                                     .toObject()
-                                     .value(QLatin1String("endpoint"))
-                                     .toString();
-        if (!token.isEmpty() && !endpoint.isEmpty())
-            m_kucoinAddress = endpoint + QStringLiteral("?token=") + token + QStringLiteral("&connectId=") +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces);
-        openWebSocket();
-    });
+            if (route != m_route)
+                return;
+            const QJsonObject data = end.ok() ? answer.value(QLatin1String("data")).toObject() : QJsonObject();
+            const QString token = data.value(QLatin1String("token")).toString();
+            const QString endpoint = data.value(QLatin1String("instanceServers"))
+                                         .toArray()
+                                         .at(0)
+                                         .toObject()
+                                         .value(QLatin1String("endpoint"))
+                                         .toString();
+            if (!token.isEmpty() && !endpoint.isEmpty())
+                m_kucoinAddress = endpoint + QStringLiteral("?token=") + token + QStringLiteral("&connectId=") +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces);
+            openWebSocket();
+        });
 }
 
 void CryptoDepthSession::fetchDepthSnapshot() {

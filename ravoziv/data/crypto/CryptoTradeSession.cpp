@@ -128,19 +128,19 @@ void CryptoTradeSession::syncBybitClock() {
         network()->get(req), ReplyKind::BrokerRest, this,
         [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
         [this](const ReplyEnd& end, const QJsonObject& answer) {
-        if (end.ok()) {
-            const QJsonObject result = answer.value(QLatin1String("result")).toObject();
-            const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
-            const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
-            if (nano >= 1) {
-                if (nano / 1000000 != 0)
-                    m_clockOffsetMs = nano / 1000000 - nowMs();
-            } else if (second * 1000 > 0) {
-                m_clockOffsetMs = second * 1000 - nowMs();
+            if (end.ok()) {
+                const QJsonObject result = answer.value(QLatin1String("result")).toObject();
+                const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
+                const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
+                if (nano >= 1) {
+                    if (nano / 1000000 != 0)
+                        m_clockOffsetMs = nano / 1000000 - nowMs();
+                } else if (second * 1000 > 0) {
+                    m_clockOffsetMs = second * 1000 - nowMs();
+                }
             }
-        }
-        pollOnce();
-    });
+            pollOnce();
+        });
 }
 
 void CryptoTradeSession::pollOnce() {

@@ -130,8 +130,9 @@ void BarFeed::sendBatchQuotes() {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    replyreader::readParsed(sharedGet(this, request), ReplyKind::BatchQuote, this, &BarFeed::parseBatchQuotes,
-                            [this](const ReplyEnd& end, const QList<BatchQuote>& quotes) { onBatchQuotes(end, quotes); });
+    replyreader::readParsed(
+        sharedGet(this, request), ReplyKind::BatchQuote, this, &BarFeed::parseBatchQuotes,
+        [this](const ReplyEnd& end, const QList<BatchQuote>& quotes) { onBatchQuotes(end, quotes); });
 }
 
 void BarFeed::onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes) {
