@@ -100,6 +100,18 @@ TradingDesk::TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& sto
     // session in order: the broker sees a Logout, not a dropped socket it may read as a fault.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { logoutForQuit(kQuitLogoutMs); });
+    // What the trader holds or has working, live and on paper: the feed keeps their marks (the
+    // risk limit prices the open positions with them) whatever else a feed names.
+    if (AppCore* core = window.core(); core && core->feed())
+        core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
+            const LiveBookMap& book = route_->liveBook();
+            for (auto it = book.constBegin(); it != book.constEnd(); ++it)
+                out.insert(it.key());
+            if (const PaperDesk* paper = PaperDesk::of(window_))
+                if (const PaperTradingEngine* engine = paper->engine())
+                    for (const QString& key : engine->bookKeys())
+                        out.insert(key);
+        });
 }
 
 bool TradingDesk::logoutForQuit(int timeoutMs) {

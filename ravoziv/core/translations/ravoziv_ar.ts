@@ -39572,6 +39572,14 @@ covers listed companies — equities only</source>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 نُقل جانبًا باسم %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>تم رفض الرد</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>تم رفض رد %1 من %2 (%3). لم يُحتفظ بأي شيء منه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

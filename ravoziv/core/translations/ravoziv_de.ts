@@ -33736,6 +33736,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 beiseitegelegt als %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Antwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>Die Antwort %1 von %2 wurde abgelehnt (%3). Nichts davon wurde behalten.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

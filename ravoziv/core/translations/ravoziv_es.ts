@@ -33676,6 +33676,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 apartado como %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Respuesta rechazada</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La respuesta %1 de %2 se rechazó (%3). No se conservó nada de ella.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

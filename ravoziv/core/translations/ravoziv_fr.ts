@@ -34372,6 +34372,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 mis de côté sous le nom %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Réponse refusée</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La réponse %1 de %2 a été refusée (%3). Rien n’en a été conservé.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33836,6 +33836,14 @@ copre società quotate — solo azioni</translation>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 messo da parte come %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Risposta rifiutata</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La risposta %1 da %2 è stata rifiutata (%3). Non ne è stato conservato nulla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

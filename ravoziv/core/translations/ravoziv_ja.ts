@@ -33026,6 +33026,14 @@ covers listed companies — equities only</source>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 を %2 として脇へ移動 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>応答を拒否しました</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>%2 からの %1 の応答を拒否しました（%3）。何も保持していません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

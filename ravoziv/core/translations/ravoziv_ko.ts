@@ -32874,6 +32874,14 @@ covers listed companies — equities only</source>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1을(를) %2(으)로 따로 옮김 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>응답 거부됨</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>%2의 %1 응답이 거부되었습니다(%3). 아무것도 보관하지 않았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34372,6 +34372,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 posto de lado como %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Resposta recusada</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>A resposta %1 de %2 foi recusada (%3). Nada dela foi mantido.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32878,6 +32878,14 @@ covers listed companies — equities only</source>
         <source>%1 set aside as %2 — %3</source>
         <translation>%1 已另存为 %2 — %3</translation>
     </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>已拒绝应答</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>来自 %2 的 %1 应答已被拒绝（%3）。未保留其中任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

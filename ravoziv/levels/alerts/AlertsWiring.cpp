@@ -10,6 +10,7 @@
 #include "core/WinShellIntegration.h"
 #include "core/numtext.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "levels/LevelsBoardProvider.h"
 #include "data/SnapshotStore.h"
 #include "levels/ClassicDrawingsMigration.h"
@@ -93,6 +94,13 @@ QString awPlayAlertCue() {
 AlertsWiring::AlertsWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("alertsWiring"));
     awRegistry().append(this);
+    // The symbols the rules watch: their last print is kept whatever else a feed names.
+    if (AppCore* core = window.core(); core && core->feed())
+        core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
+            if (const AlertsModel* rules = model())
+                for (const AlertEntry& rule : rules->entries())
+                    out.insert(rule.symbol);
+        });
 }
 
 AlertsWiring* AlertsWiring::of(MainShellWindow& window) {

@@ -29,6 +29,7 @@
 #include "panels/backtest/BacktestResultBus.h"
 #include "panels/backtest/backtests.h"
 #include "render/canvas/SkSurface.h"
+#include "services/ReplyReader.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -252,10 +253,16 @@ void BacktestWindow::postSpec(const QString& body,
     attachBearer(request);
     request.setTransferTimeout(90000);
     QNetworkReply* reply = net->post(request, body.toUtf8());
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        done(code.isValid() ? code.toInt() : 0, reply->error() != QNetworkReply::NoError, reply->readAll());
+    replyreader::read(reply, ReplyKind::ServiceDocument, this, [done = std::move(done)](const ReplyEnd& end) {
+        if (end.refused) {
+            // Said where the service's own failure texts are said.
+            const QJsonObject error{
+                {QStringLiteral("error"),
+                 QStringLiteral("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
+            done(end.httpStatus, true, QJsonDocument(error).toJson(QJsonDocument::Compact));
+            return;
+        }
+        done(end.httpStatus, end.error != QNetworkReply::NoError, end.body);
     });
 }
 

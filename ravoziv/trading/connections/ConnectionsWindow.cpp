@@ -8,6 +8,7 @@
 #include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
 #include "trading/sessions/IbkrSession.h"
+#include "services/ReplyReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1434,11 +1435,12 @@ void ConnectionsWindow::probeGateway() {
     report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
-    connect(reply, &QNetworkReply::finished, this, [this, reply, symbol, report] {
-        reply->deleteLater();
+    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report](const ReplyEnd& end) {
         testButton_->setEnabled(currentPage() != Rithmic);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
+        const int status = end.httpStatus;
+        const QNetworkReply::NetworkError error = end.error;
+        if (end.refused)
+            return report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
         if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
             return report(tr_("Gateway session live — Connect streams %1 depth into the DOM.")
                               .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol),
@@ -1449,7 +1451,7 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
-        report(tr_("Gateway probe failed — %1").arg(reply->errorString()), false);
+        report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
     });
 }
 

@@ -111,8 +111,11 @@ void ShipWatch::onTrade(const QString& symbol, double price, double size, bool b
 
 void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs) {
     const bool isFocus = !focusSymbol.isEmpty() && symbol == focusSymbol;
-    if (price > 0 && std::isfinite(price))
-        lastPrice.insert(symbol, price);
+    if (price > 0 && std::isfinite(price)) {
+        recentPrices.insert(symbol, price);
+        if (isFocus)
+            focusPrice = price;
+    }
     const Gate g = gate();
     if (!isFocus || !(g.sonarMode >= 1 || g.enabled))
         return;
@@ -257,7 +260,7 @@ void ShipWatch::tapeOffer(qint64 now) {
     const bool cash = isCashSessionAt(nowMs() / 1000);
     const auto gov = governor.constFind(QStringLiteral("narrate"));
     const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
-    tapeLane.offer(tapeEvents, now, cash, lastPrice.value(focusSymbol, 0.0), lastNarration, &tapeSpoken);
+    tapeLane.offer(tapeEvents, now, cash, focusPrice.value_or(0.0), lastNarration, &tapeSpoken);
     tapeEvents.clear();
     for (const QString& note : tapeLane.notes)
         logFormatted(LogLevel::Info, "ShipWatch tape: {} not said - {}", focusSymbol.toStdString(), note.toStdString());
@@ -283,9 +286,8 @@ void ShipWatch::speakTape(const tape::Spoken& spoken) {
         return;
     }
     governor[QStringLiteral("narrate")].lastMs = nowMs();
-    const auto lp = lastPrice.constFind(focusSymbol);
-    CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol,
-                                   lp != lastPrice.constEnd() ? *lp : spoken.event.price, railed);
+    CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol, focusPrice.value_or(spoken.event.price),
+                                   railed);
     logFormatted(LogLevel::Info, "ShipWatch tape: {} \"{}\"", focusSymbol.toStdString(), railed.toStdString());
     squawk().announceShipWatch(QStringLiteral("tape"), focusSymbol, railed, SquawkEngine::P2);
 }
