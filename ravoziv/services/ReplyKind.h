@@ -45,6 +45,9 @@ const ReplyLimits& replyLimits(ReplyKind kind);
 // complete within 60 s)". Callers surface the text where their other failures go.
 QString replyTooLargeText(qint64 maxBytes);
 QString replyTooSlowText(int deadlineMs);
+// A reply refused because the bodies arriving together hold the shared budget: "reply too
+// large (over 96 MB with the replies arriving together)"; it reads as too large to callers.
+QString replyTooLargeTogetherText(qint64 budgetBytes);
 bool isReplyTooLargeText(const QString& reason);
 
 } // namespace quorvane

@@ -59,6 +59,11 @@ QString replyTooLargeText(qint64 maxBytes) {
     return QStringLiteral("reply too large (over %1 MB)").arg(maxBytes / kMiB);
 }
 
+QString replyTooLargeTogetherText(qint64 budgetBytes) {
+    return QStringLiteral("reply too large (over %1 MB with the replies arriving together)")
+        .arg(std::max<qint64>(1, budgetBytes / kMiB));
+}
+
 QString replyTooSlowText(int deadlineMs) {
     return QStringLiteral("reply too slow (not complete within %1 s)").arg(std::max(1, deadlineMs / 1000));
 }

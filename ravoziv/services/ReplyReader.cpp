@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QMetaObject>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
@@ -49,6 +50,13 @@ void noteLargest(KindCounters& c, qint64 bytes) {
     qint64 seen = c.largestBody.load(std::memory_order_relaxed);
     while (bytes > seen && !c.largestBody.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
     }
+}
+
+// The body bytes every reader holds together beyond each one's free first megabyte. Readers
+// live on the threads of their replies, so the sum is shared atomically.
+std::atomic<qint64>& sharedHeld() {
+    static std::atomic<qint64> held{0};
+    return held;
 }
 
 // The reader's own pool: a body of megabytes is parsed here while the window keeps its frames.
@@ -112,7 +120,10 @@ public:
         const ReplyLimits& limits = replyLimits(kind);
         m_cap = bounds.maxBytes > 0 ? bounds.maxBytes : limits.maxBytes;
         m_deadlineMs = bounds.deadlineMs >= 0 ? bounds.deadlineMs : limits.deadlineMs;
+        m_shared = m_cap <= kSharedBudgetBytes;
     }
+
+    ~ReplyRead() override { releaseShared(); }
 
     ErasedParse parse;
     ErasedDone done;
@@ -123,6 +134,14 @@ public:
         // large: it reads no more than this ahead, and the reader takes the bytes over as they
         // come, so what is held is what was counted.
         m_reply->setReadBufferSize(kReadAheadBytes);
+        // An upload's network thread is not yet listening when that is said, and forgets it:
+        // the answer to a POST or PUT would be read whole however large (a flooding service
+        // took the terminal past a gigabyte). Said again on the next turn, after the request's
+        // own start, it holds.
+        if (m_reply->operation() != QNetworkAccessManager::GetOperation &&
+            m_reply->operation() != QNetworkAccessManager::HeadOperation)
+            QMetaObject::invokeMethod(
+                this, [this] { m_reply->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkAnnounced(); });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
@@ -176,12 +195,40 @@ private:
         }
         // Kept in pieces: no turn of the loop copies all that came before. A small piece joins
         // the one before it, so a body that trickles in bytes is not a million allocations.
+        if (!countShared(m_bodyBytes + data.size())) {
+            refuse(replyTooLargeTogetherText(kSharedBudgetBytes));
+            return;
+        }
         if (!m_chunks.isEmpty() && m_chunks.last().size() < kPieceBytes)
             m_chunks.last() += data;
         else
             m_chunks.append(data);
         m_bodyBytes += data.size();
         noteLargest(countersOf(m_kind), m_bodyBytes);
+    }
+
+    // Counts a body of `bytes` against the shared budget; false, counting nothing more, when it
+    // would take the sum past it.
+    bool countShared(qint64 bytes) {
+        if (!m_shared)
+            return true;
+        const qint64 counted = std::max<qint64>(0, bytes - kSharedFreeBytes);
+        const qint64 more = counted - m_sharedCounted;
+        if (more <= 0)
+            return true;
+        std::atomic<qint64>& held = sharedHeld();
+        qint64 now = held.load(std::memory_order_relaxed);
+        do {
+            if (now + more > kSharedBudgetBytes)
+                return false;
+        } while (!held.compare_exchange_weak(now, now + more, std::memory_order_relaxed));
+        m_sharedCounted = counted;
+        return true;
+    }
+
+    void releaseShared() {
+        if (m_sharedCounted > 0)
+            sharedHeld().fetch_sub(std::exchange(m_sharedCounted, 0), std::memory_order_relaxed);
     }
 
     void refuse(const QString& reason) {
@@ -191,6 +238,7 @@ private:
         m_refusal = reason;
         m_chunks.clear();
         m_bodyBytes = 0;
+        releaseShared();
         // The status the answer came with, before the abort can take it.
         m_statusAtRefusal = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
@@ -230,6 +278,8 @@ private:
         }
         const QList<QByteArray> chunks = std::exchange(m_chunks, {});
         const qint64 bytes = std::exchange(m_bodyBytes, 0);
+        // The body leaves the reader for its taker: the budget bounds what is still arriving.
+        releaseShared();
         if (!parse && bytes < kJoinOnPoolBytes) {
             end.body = joined(chunks, bytes);
             complete(end, nullptr);
@@ -284,6 +334,8 @@ private:
     QList<QByteArray> m_chunks;
     qint64 m_bodyBytes = 0;
     qint64 m_received = 0;
+    bool m_shared = true;
+    qint64 m_sharedCounted = 0;
     int m_statusAtRefusal = 0;
     QString m_refusal;
     bool m_refused = false;
@@ -348,6 +400,8 @@ void drop(QNetworkReply* reply) {
         reply->abort();
     reply->deleteLater();
 }
+
+qint64 sharedHeldBytes() { return sharedHeld().load(std::memory_order_relaxed); }
 
 Stats stats(ReplyKind kind) {
     const KindCounters& c = countersOf(kind);

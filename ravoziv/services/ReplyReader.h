@@ -105,5 +105,16 @@ Stats stats(ReplyKind kind);
 // The bytes the reader reads ahead of its taker at most: the network layer holds no more.
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
+// What the bodies being read may hold together beyond the first megabyte of each: each kind's
+// cap bounds one reply, this bounds twenty arriving at once. A reply that would take the sum
+// past it is refused as too large; one its caller allows more than this (a file the trader
+// asked for) counts against its own size only.
+constexpr qint64 kSharedFreeBytes = 1024 * 1024;
+constexpr qint64 kSharedBudgetBytes = 96 * 1024 * 1024;
+
+// The body bytes counted against the shared budget now (a check that the reader gives back
+// what it counted).
+qint64 sharedHeldBytes();
+
 } // namespace replyreader
 } // namespace quorvane

@@ -50,12 +50,13 @@ HttpReply tricklingForever() {
     return r;
 }
 
+// Each past its own cap, or past the budget the bodies arriving together share.
 const QList<const char*> kRefusedAtStart = {
-    "ReplyReader: chart history from /api/chart refused: reply too large (over 32 MB)",
-    "ReplyReader: daily bars from /api/chart refused: reply too large (over 8 MB)",
-    "ReplyReader: batch quote from /api/panels/batch-quote refused: reply too large (over 4 MB)",
-    "ReplyReader: panel reply from /api/panels/batch-quote refused: reply too large (over 8 MB)",
-    "ReplyReader: VIX quote from /v8/finance/chart/^VIX refused: reply too large (over 1 MB)",
+    "ReplyReader: chart history from /api/chart refused: reply too large (over ",
+    "ReplyReader: daily bars from /api/chart refused: reply too large (over ",
+    "ReplyReader: batch quote from /api/panels/batch-quote refused: reply too large (over ",
+    "ReplyReader: panel reply from /api/panels/batch-quote refused: reply too large (over ",
+    "ReplyReader: VIX quote from /v8/finance/chart/^VIX refused: reply too large (over ",
 };
 
 const char* const kVixTooSlow =

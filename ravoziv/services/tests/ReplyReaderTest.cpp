@@ -5,6 +5,7 @@
 #include "services/ReplyReader.h"
 
 #include "HttpService.h"
+#include "HttpServiceThread.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -16,8 +17,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -100,6 +104,77 @@ TEST_F(ReplyReaderTest, EachBodyIsRefusedPastItsBoundsOrHandedOverWhole) {
         EXPECT_LT(service.generatedBytesSent() - sentBefore, 24 * kCap);
     }
     EXPECT_LE(replyreader::stats(ReplyKind::PanelReply).largestBody, kCap) << "never more than the cap was held";
+}
+
+// Bodies arriving together share one budget beyond their own caps: four endless bodies, each
+// allowed 48 MB, cannot hold 192 MB between them; one is refused as too large together while a
+// file its caller allows more than the budget (a model the trader asked for) arrives whole
+// beside them. Everything counted is given back when they end.
+TEST_F(ReplyReaderTest, BodiesArrivingTogetherHoldOneBudgetBetweenThem) {
+    service.setReply("/endless", HttpReply::generated({}, kPattern, -1));
+    constexpr qint64 kFileBytes = 100 * kCap;
+    service.setReply("/file", HttpReply::generated({}, kPattern, kFileBytes));
+    std::vector<std::optional<ReplyEnd>> endless(4);
+    for (auto& heard : endless)
+        replyreader::read(
+            get("/endless"), ReplyKind::PanelReply, &context, [&heard](const ReplyEnd& end) { heard = end; },
+            {48 * kCap, 0});
+    std::optional<ReplyEnd> file;
+    replyreader::read(
+        get("/file"), ReplyKind::Download, &context, [&file](const ReplyEnd& end) { file = end; },
+        {2 * replyreader::kSharedBudgetBytes, 0});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return file.has_value() &&
+                   std::all_of(endless.begin(), endless.end(), [](const auto& e) { return e.has_value(); });
+        },
+        120000));
+    int together = 0;
+    for (const auto& end : endless) {
+        EXPECT_TRUE(end->refused);
+        EXPECT_TRUE(isReplyTooLargeText(end->errorText)) << end->errorText.toStdString();
+        together += end->errorText == replyTooLargeTogetherText(replyreader::kSharedBudgetBytes);
+    }
+    EXPECT_GE(together, 1) << "four 48 MB bodies reach the 96 MB they share before their own caps";
+    EXPECT_TRUE(file->ok()) << file->errorText.toStdString();
+    EXPECT_EQ(file->body.size(), kFileBytes);
+    EXPECT_EQ(replyreader::sharedHeldBytes(), 0);
+}
+
+// The answer to an upload is read ahead no further than a fetch's: while the window is busy the
+// network layer stops reading a flood, whatever the verb. (The network layer forgets the bound
+// of a POST or PUT told before its upload went out.)
+TEST_F(ReplyReaderTest, AnUploadsAnswerIsReadNoFurtherAheadThanAFetchs) {
+    quorvane::testkit::HttpServiceThread flood;
+    ASSERT_TRUE(flood.started());
+    flood.answerAll(HttpReply::generated({}, kPattern, -1));
+    struct Verb {
+        const char* name;
+        std::function<QNetworkReply*(const QNetworkRequest&)> send;
+    };
+    const Verb verbs[] = {
+        {"GET", [this](const QNetworkRequest& r) { return manager.get(r); }},
+        {"POST", [this](const QNetworkRequest& r) { return manager.post(r, QByteArray(R"({"event":"launch"})")); }},
+        {"empty POST", [this](const QNetworkRequest& r) { return manager.post(r, QByteArray()); }},
+        {"PUT", [this](const QNetworkRequest& r) { return manager.put(r, QByteArray("{}")); }},
+    };
+    for (const Verb& verb : verbs) {
+        SCOPED_TRACE(verb.name);
+        QNetworkRequest request(QUrl(flood.baseUrl() + QStringLiteral("/ack")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        std::optional<ReplyEnd> heard;
+        replyreader::read(
+            verb.send(request), ReplyKind::Acknowledgement, &context, [&heard](const ReplyEnd& end) { heard = end; },
+            {24 * kCap, 0});
+        // The answer's first bytes are in; then the window is busy for a while and takes nothing.
+        const qint64 before = flood.generatedBytesSent();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flood.generatedBytesSent() > before; }, 20000));
+        QThread::msleep(600);
+        const qint64 sentWhileBusy = flood.generatedBytesSent() - before;
+        EXPECT_LT(sentWhileBusy, 16 * kCap) << sentWhileBusy / kCap << " MB left the service for a busy taker";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 60000));
+        EXPECT_TRUE(heard->refused);
+    }
 }
 
 // A body is parsed on the reader's pool, never on the window's thread; an error page is parsed
