@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class QThreadPool;
 class QTcpServer;
 class QTcpSocket;
 
@@ -28,6 +29,11 @@ struct HttpReply {
     // With a body file: stop sending after this many body bytes and keep the connection open
     // (a download that stalls); negative sends everything.
     qint64 stallAfterBytes = -1;
+    // Set, the answer is this function's, run on a worker thread of the service's own and sent
+    // when it is done (then after delayMs): an answer that takes long to make (a stand-in's
+    // years of minutes) holds up neither the other answers nor the thread the test runs on. It
+    // must touch nothing that thread changes meanwhile.
+    std::function<HttpReply()> computed;
 
     static HttpReply json(const QByteArray& body, int status = 200) {
         HttpReply r;
@@ -107,6 +113,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpRequestRecord& request);
+    void send(QTcpSocket* socket, const HttpReply& reply);
     HttpReply replyFor(const HttpRequestRecord& request);
 
     QTcpServer* m_server = nullptr;
@@ -120,6 +127,7 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;
+    QThreadPool* m_workers = nullptr; // made for the first computed answer
 };
 
 } // namespace quorvane::testkit
