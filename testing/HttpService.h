@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+#include "Deadlines.h"
+
 class QThreadPool;
 class QTcpServer;
 class QTcpSocket;
@@ -99,7 +101,7 @@ public:
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until at least n requests have arrived or the time is up.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kMustHappenMs);
     qint64 elapsedMs() const { return m_clock.elapsed(); }
 
 signals:

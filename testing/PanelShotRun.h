@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "Deadlines.h"
 #include "app/switches/PanelShotBatch.h"
 
 namespace quorvane::testkit {
@@ -18,7 +19,7 @@ namespace quorvane::testkit {
 // How long a shot waits for its panel's data: a bound that a loaded machine does not reach,
 // never a pause; a slow answer makes the shot slower, not a failure. And the bound on one shot as
 // seen from outside, beyond the terminal's own watchdog over that wait.
-inline constexpr int kPanelShotDataWaitMs = 240000;
+inline constexpr int kPanelShotDataWaitMs = kMustHappenMs;
 inline constexpr int kPanelShotWaitMs = kPanelShotDataWaitMs + 120000;
 
 struct PanelShotOutcome {

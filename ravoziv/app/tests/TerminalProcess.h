@@ -16,12 +16,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Deadlines.h"
+
 namespace quorvane::apptest {
 
-// How long a test gives the terminal to start, run its course or quit: a bound for something
-// that must happen, far beyond what a machine loaded several times over takes, never the thing
-// checked. A terminal that truly hangs is ended there and its test fails with what it printed.
-inline constexpr int kTerminalDeadlineMs = 240000;
+// How long a test gives the terminal to start, run its course or quit; a terminal that truly
+// hangs is ended there and its test fails with what it printed.
+inline constexpr int kTerminalDeadlineMs = testkit::kMustHappenMs;
 
 struct ProcessResult {
     int exitCode = -1; // -1 not started or timed out, -2 crashed
