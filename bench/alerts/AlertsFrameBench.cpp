@@ -3,14 +3,15 @@
 // announced, toasted), the longest stretch between two turns of a 1 ms beat. The goal is one
 // frame (16.7 ms); forty rules firing at once against one rule firing, the peer.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <DockWidget.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "GuiGaps.h"
 #include "TerminalWorld.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
@@ -74,25 +75,15 @@ void BM_OnePrintFiringRules_LongestGuiGap(benchmark::State& state) {
         return;
     }
 
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0, beatsSinceLastFire = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-        ++beatsSinceLastFire;
-    });
     std::vector<double> gaps;
     for (auto _ : state) {
         for (int row = 0; row < model->count(); ++row)
             model->setUnfired(row);
         print(world.gateway, 4980.0);
         fired = 0;
-        clock.start();
-        last = 0;
-        longest = 0;
-        beat.start(1);
+        testkit::GuiGaps gui;
+        int beatsSinceLastFire = 0;
+        QObject::connect(&gui.beat, &QTimer::timeout, [&] { ++beatsSinceLastFire; });
         print(world.gateway, 5005.0);
         // Until every rule fired and the loop turned a few beats after the last of them.
         for (int seen = -1; fired < rules || beatsSinceLastFire < 3;) {
@@ -102,9 +93,9 @@ void BM_OnePrintFiringRules_LongestGuiGap(benchmark::State& state) {
             }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
-        beat.stop();
-        gaps.push_back(double(longest));
-        state.SetIterationTime(double(longest) / 1000.0);
+        gui.stop();
+        gaps.push_back(double(gui.longestMs));
+        state.SetIterationTime(double(gui.longestMs) / 1000.0);
     }
     std::sort(gaps.begin(), gaps.end());
     state.counters["longest_gap_ms"] = gaps.empty() ? 0.0 : gaps.back();
