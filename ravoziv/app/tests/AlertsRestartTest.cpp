@@ -115,8 +115,8 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     // The fire is logged just before it is stored; on a loaded machine the store can take longer
     // than any fixed pause, so the kill waits until the file shows the fire (a terminal that never
     // stores it fails here).
-    ASSERT_TRUE(
-        WsGateway::waitFor([] { return storedAlerts().rules.value(QStringLiteral("cross-5000")).fired; }, 20000))
+    ASSERT_TRUE(WsGateway::waitFor(
+        [] { return storedAlerts().rules.value(QStringLiteral("cross-5000")).fired; }, 20000))
         << terminalLog().constData();
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(kTerminalDeadlineMs));

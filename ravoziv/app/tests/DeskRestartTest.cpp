@@ -322,7 +322,8 @@ TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart
 TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndKeepsTheDeskLicenceAndLockOutAtARealStart) {
     const Desk want = seedDesk();
     ASSERT_EQ(want.floats.size(), 1);
-    const QString tradeDay = RiskLockout::futuresTradeDayFor(QDateTime::currentMSecsSinceEpoch()).toString(Qt::ISODate);
+    const QString tradeDay =
+        RiskLockout::futuresTradeDayFor(QDateTime::currentMSecsSinceEpoch()).toString(Qt::ISODate);
     const QMap<QString, QVariant> safety{{QStringLiteral("risk/daily_loss_limit"), 750.0},
                                          {QStringLiteral("risk/max_order_qty"), 3},
                                          {QStringLiteral("risk/max_position_qty"), 6},

@@ -408,10 +408,9 @@ struct MachineUser {
         QFile::copy(terminalSettingsPath(), home + QStringLiteral("/config/Quorvane Trading/Quorvane Ravoziv.conf"));
         env = terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                               {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
-        for (const auto& [variable, folder] :
-             {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_DATA_HOME", "/data"},
-              std::pair{"XDG_CACHE_HOME", "/cache"}, std::pair{"XDG_STATE_HOME", "/state"},
-              std::pair{"XDG_RUNTIME_DIR", "/run"}})
+        for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
+                                               std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},
+                                               std::pair{"XDG_STATE_HOME", "/state"}, std::pair{"XDG_RUNTIME_DIR", "/run"}})
             env.insert(QLatin1String(variable), home + QLatin1String(folder));
         env.insert(QStringLiteral("TMPDIR"), machine.path(QStringLiteral("tmp")));
     }
@@ -453,8 +452,7 @@ TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
     EXPECT_FALSE(ann.log().contains("App: activation request")) << "Ben's start reached Ann's window";
     // Each lock and each activation socket is its user's, none in the machine's temporary folder.
     for (const MachineUser* u : {&ann, &ben})
-        EXPECT_TRUE(QFile::exists(u->home + QStringLiteral("/run/quorvane-ravoziv.instance.lock")))
-            << u->home.toStdString();
+        EXPECT_TRUE(QFile::exists(u->home + QStringLiteral("/run/quorvane-ravoziv.instance.lock"))) << u->home.toStdString();
     EXPECT_FALSE(QFile::exists(machine.path(QStringLiteral("tmp/quorvane-ravoziv.instance.lock"))));
     EXPECT_FALSE(QFile::exists(machine.path(QStringLiteral("tmp/quorvane-desktop-activate"))));
 
