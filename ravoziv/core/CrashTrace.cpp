@@ -95,19 +95,24 @@ const UserCache& user() {
 }
 
 // --- character classes ------------------------------------------------------------------
+// Inline so that even an unoptimised build scans a record without a call per byte.
 
-bool isWord(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isRun(unsigned char c) { return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_'; }
-bool isToken(unsigned char c) { return isRun(c) || c == '.'; }
-bool isGap(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':'; }
-bool isStop(unsigned char c) { return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}'; }
-bool isTrim(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\''; }
-bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-bool isHex(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+constexpr bool isWord(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isRun(unsigned char c) { return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_'; }
+constexpr bool isToken(unsigned char c) { return isRun(c) || c == '.'; }
+constexpr bool isGap(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':'; }
+constexpr bool isStop(unsigned char c) { return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}'; }
+constexpr bool isTrim(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\''; }
+constexpr bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isHex(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
+inline bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
     if (s.size() - at < word.size())
         return false;
     for (std::size_t k = 0; k < word.size(); ++k)
@@ -274,6 +279,15 @@ constexpr SecretKeyEnding kSecretKeyEndings[] = {
     {"key", "licence"}, {"key", {}, true}, {"sig", {}, true},
 };
 
+// The lengths of the endings' last words (bit n = some last word has n letters): a key whose
+// last word has another length names no secret, and the table is not read for it.
+constexpr std::uint32_t kEndingLengths = [] {
+    std::uint32_t mask = 0;
+    for (const SecretKeyEnding& e : kSecretKeyEndings)
+        mask |= 1u << e.last.size();
+    return mask;
+}();
+
 bool isKeyChar(unsigned char c) { return isWord(c) || c == '_' || c == '-' || c == '.'; }
 
 bool equalsCI(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithCI(a, 0, b); }
@@ -286,6 +300,10 @@ std::size_t secretKeyRule(Out& out, std::string_view s, std::size_t i) {
         ++keyEnd;
     if (keyEnd < s.size() && isRun(static_cast<unsigned char>(s[keyEnd])) && s[keyEnd] != '=')
         return std::string_view::npos; // "+" or "/": part of a longer run, not a key
+    // Most words are followed by no "=" or ":": they name nothing, whatever their words.
+    const Gap gap = scanGap(s, keyEnd);
+    if (!gap.separator)
+        return std::string_view::npos;
     // The key's words: split at "_", "-", "." and where lower case turns to upper case
     // ("apiKey", "APIKey"). Only the last two matter.
     std::string_view last, before;
@@ -311,18 +329,16 @@ std::size_t secretKeyRule(Out& out, std::string_view s, std::size_t i) {
         }
     }
     endWord(keyEnd);
+    if (last.size() >= 32 || !(kEndingLengths >> last.size() & 1u))
+        return std::string_view::npos;
     const bool inQuery = i > 0 && (s[i - 1] == '?' || s[i - 1] == '&');
-    bool names = false;
-    for (const SecretKeyEnding& e : kSecretKeyEndings)
-        names = names ||
-                ((!e.inQuery || inQuery) && equalsCI(last, e.last) && (e.before.empty() || equalsCI(before, e.before)));
-    if (!names)
-        return std::string_view::npos;
-    const Gap gap = scanGap(s, keyEnd);
-    if (!gap.separator)
-        return std::string_view::npos;
-    out.text(s.substr(i, keyEnd - i));
-    return maskValue(out, s, gap);
+    for (const SecretKeyEnding& e : kSecretKeyEndings) {
+        if ((!e.inQuery || inQuery) && equalsCI(last, e.last) && (e.before.empty() || equalsCI(before, e.before))) {
+            out.text(s.substr(i, keyEnd - i));
+            return maskValue(out, s, gap);
+        }
+    }
+    return std::string_view::npos;
 }
 
 std::size_t jwtRule(Out& out, std::string_view s, std::size_t i) {
@@ -370,6 +386,10 @@ std::size_t longTokenRule(Out& out, const UserCache& u, std::string_view s, std:
     while (end < s.size() && isRun(static_cast<unsigned char>(s[end])))
         ++end;
     const std::string_view run = s.substr(i, end - i);
+    if (run.size() <= 23) { // too short to be taken for a secret, whole or in pieces
+        copyMasked(out, u, s, i, end);
+        return end;
+    }
     const bool path =
         run.find('/') != std::string_view::npos && run.find('+') == std::string_view::npos && run.back() != '=';
     if (!path) {
