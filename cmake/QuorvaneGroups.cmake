@@ -346,5 +346,8 @@ function(quorvane_add_direction_tests)
            COMMAND ${CMAKE_COMMAND} -DREPO=${PROJECT_SOURCE_DIR} -DWORK=${_dir}/floors
                    -DGENERATOR=${CMAKE_GENERATOR} -DCXX=${CMAKE_CXX_COMPILER}
                    -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorvaneFloorsTest.cmake)
-  set_tests_properties(build.floors_refuse_what_the_compiler_opens PROPERTIES TIMEOUT 240)
+  # Its few units build faster than a cache lookup pays for, and a test writes nothing into the
+  # developer's own compiler cache.
+  set_tests_properties(build.floors_refuse_what_the_compiler_opens PROPERTIES TIMEOUT 240
+                       ENVIRONMENT "CCACHE_DISABLE=1")
 endfunction()

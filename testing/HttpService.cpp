@@ -9,6 +9,8 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -57,7 +59,12 @@ QString HttpRequestRecord::queryItem(const QString& name) const {
 
 HttpService::HttpService(QObject* parent) : QObject(parent) { m_clock.start(); }
 
-HttpService::~HttpService() { stop(); }
+HttpService::~HttpService() {
+    stop();
+    // A computed answer still being made goes with the service; its posted result is dropped.
+    if (m_workers)
+        m_workers->waitForDone();
+}
 
 void HttpService::setTls(const QByteArray& certPem, const QByteArray& keyPem) {
     m_tlsCert = certPem;
@@ -235,9 +242,35 @@ HttpReply HttpService::replyFor(const HttpRequestRecord& request) {
 }
 
 void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
-    const HttpReply reply = replyFor(request);
+    HttpReply reply = replyFor(request);
+    if (!reply.computed) {
+        send(socket, reply);
+        return;
+    }
+    if (!m_workers) {
+        m_workers = new QThreadPool(this);
+        m_workers->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    }
     QPointer<QTcpSocket> guard(socket);
-    auto send = [this, guard, reply] {
+    const int delayMs = reply.delayMs;
+    m_workers->start([this, guard, delayMs, make = std::move(reply.computed)] {
+        HttpReply made = make();
+        if (made.delayMs <= 0)
+            made.delayMs = delayMs;
+        // Sent from the service's own thread; dropped if the service went meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, made] {
+                if (guard)
+                    send(guard, made);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HttpService::send(QTcpSocket* socket, const HttpReply& reply) {
+    QPointer<QTcpSocket> guard(socket);
+    auto write = [this, guard, reply] {
         if (!guard)
             return;
         if (reply.dropConnection) {
@@ -292,9 +325,9 @@ void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
         guard->disconnectFromHost();
     };
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, send);
+        QTimer::singleShot(reply.delayMs, this, write);
     else
-        send();
+        write();
 }
 
 } // namespace quorvane::testkit

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <functional>
 
+#include "Deadlines.h"
+
+class QThreadPool;
 class QTcpServer;
 class QTcpSocket;
 
@@ -39,6 +42,11 @@ struct HttpReply {
     bool announceLength = false;
     int trickleMs = 0;
     qint64 sliceBytes = 64 * 1024;
+    // Set, the answer is this function's, run on a worker thread of the service's own and sent
+    // when it is done (then after delayMs): an answer that takes long to make (a stand-in's
+    // years of minutes) holds up neither the other answers nor the thread the test runs on. It
+    // must touch nothing that thread changes meanwhile.
+    std::function<HttpReply()> computed;
 
     static HttpReply json(const QByteArray& body, int status = 200) {
         HttpReply r;
@@ -113,7 +121,7 @@ public:
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until at least n requests have arrived or the time is up.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kMustHappenMs);
     qint64 elapsedMs() const { return m_clock.elapsed(); }
     // Body bytes of generated replies written so far, all connections together: a client that
     // hung up early leaves this far below what it was offered.
@@ -131,6 +139,7 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpRequestRecord& request);
     void sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByteArray head);
+    void send(QTcpSocket* socket, const HttpReply& reply);
     HttpReply replyFor(const HttpRequestRecord& request);
 
     QTcpServer* m_server = nullptr;
@@ -145,6 +154,7 @@ private:
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;
     std::atomic<qint64> m_generatedSent{0};
+    QThreadPool* m_workers = nullptr; // made for the first computed answer
 };
 
 } // namespace quorvane::testkit

@@ -346,6 +346,15 @@ void SymbolMarket::minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& 
 }
 
 void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const {
+    forEachSyntheticMinute(fromMin, toMin, sink);
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
+         it != m_liveMinutes.end() && it->first < toMin; ++it)
+        sink(it->second);
+}
+
+void SymbolMarket::forEachSyntheticMinute(int64_t fromMin, int64_t toMin,
+                                          const std::function<void(const Bar&)>& sink) const {
     const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
     const double volumePerMinute = m_spec.eventsPerSec * 0.11 * m_spec.meanLots * m_spec.lotSize * 60 * 1.3;
     auto roundTick = [&](double p) { return std::max(m_step, std::round(p / m_step) * m_step); };
@@ -373,17 +382,32 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
             sink(b);
         });
     }
-    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
-         it != m_liveMinutes.end() && it->first < toMin; ++it)
-        sink(it->second);
 }
 
 std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
+    return timeBarsOver(bucketSec, fromSec, toSec, liveMinutesFor(bucketSec, fromSec, toSec));
+}
+
+std::vector<Bar> SymbolMarket::liveMinutesFor(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> live;
+    if (bucketSec < 60 || toSec <= fromSec)
+        return live;
+    const int64_t fromMin = floorDiv(floorDiv(fromSec, bucketSec) * bucketSec, 60);
+    const int64_t toMin = floorDiv(toSec + 59, 60);
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
+         it != m_liveMinutes.end() && it->first < toMin; ++it)
+        live.push_back(it->second);
+    return live;
+}
+
+std::vector<Bar> SymbolMarket::timeBarsOver(int64_t bucketSec, int64_t fromSec, int64_t toSec,
+                                            const std::vector<Bar>& live) const {
     std::vector<Bar> out;
     if (bucketSec < 60 || toSec <= fromSec)
         return out;
     const int64_t from = floorDiv(fromSec, bucketSec) * bucketSec;
-    forEachMinute(floorDiv(from, 60), floorDiv(toSec + 59, 60), [&](const Bar& m) {
+    const auto add = [&](const Bar& m) {
         const int64_t bucket = floorDiv(m.time, bucketSec) * bucketSec;
         if (bucket >= toSec)
             return;
@@ -404,7 +428,10 @@ std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int6
         b.volume += m.volume;
         b.buyVolume += m.volume * buyShare;
         b.sellVolume += m.volume * (1 - buyShare);
-    });
+    };
+    forEachSyntheticMinute(floorDiv(from, 60), floorDiv(toSec + 59, 60), add);
+    for (const Bar& m : live)
+        add(m);
     return out;
 }
 
@@ -601,12 +628,16 @@ std::vector<VolumeBarLevels> SymbolMarket::volumeBarsWithLevels(int n, int64_t f
     return out;
 }
 
-SymbolMarket& Market::symbol(const QString& symbol) {
+SymbolMarket& Market::symbol(const QString& symbol) { return *shareMutable(symbol); }
+
+std::shared_ptr<const SymbolMarket> Market::share(const QString& symbol) { return shareMutable(symbol); }
+
+std::shared_ptr<SymbolMarket> Market::shareMutable(const QString& symbol) {
     const QString key = canonicalMarketSymbol(symbol);
     auto it = m_symbols.find(key);
     if (it == m_symbols.end())
         it = m_symbols.insert(key, std::make_shared<SymbolMarket>(key, instrumentFor(key), m_options));
-    return *it.value();
+    return it.value();
 }
 
 } // namespace quorvane::standin

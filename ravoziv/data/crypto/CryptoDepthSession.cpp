@@ -54,6 +54,10 @@ bool CryptoDepthSession::runDepthSelfTest(QString* report) { return cryptodepth:
 
 QString CryptoDepthSession::wsUrl() const { return cryptosub::wsUrl(m_venue, m_symbols, m_kucoinAddress); }
 
+int CryptoDepthSession::keepaliveIntervalMs() const {
+    return m_keepalive && m_keepalive->isActive() ? m_keepalive->interval() : 0;
+}
+
 QNetworkAccessManager* CryptoDepthSession::network() {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);

@@ -702,10 +702,10 @@ TEST(ConnectionsWindow, PicturesInBothThemes) {
         show(*w, s.page);
         w->show();
         QCoreApplication::processEvents();
-        panelshots::saveBoth(*w, QLatin1String(s.name));
-        for (const char* theme : {"dark", "light"}) {
-            const QImage img(panelshots::dir() +
-                             QStringLiteral("/%1-%2.png").arg(QLatin1String(s.name), QLatin1String(theme)));
+        const auto pictures = panelshots::saveBoth(*w, QLatin1String(s.name));
+        for (std::size_t look = 0; look < pictures.size(); ++look) {
+            const QImage& img = pictures[look];
+            const char* theme = look == 0 ? "dark" : "light";
             ASSERT_FALSE(img.isNull()) << s.name;
             EXPECT_GE(img.width(), 820);
             // The settings page's own background (#0a0a0c) fills a good part of the picture; on
