@@ -26,6 +26,16 @@ bool isWeekend(sys_days day) {
     return w == Saturday || w == Sunday;
 }
 
+bool isGoodFridayOrEasterMonday(sys_days day) {
+    const sys_days easter{easterSunday(int(year_month_day{day}.year()))};
+    return day == easter - days{2} || day == easter + days{1};
+}
+
+bool isOnOneOf(const year_month_day& date, std::initializer_list<month_day> days) {
+    const month_day md{date.month(), date.day()};
+    return std::find(days.begin(), days.end(), md) != days.end();
+}
+
 bool isHolidayOrSubstitute(sys_days day, std::initializer_list<sys_days> holidays) {
     std::vector<sys_days> taken;
     for (const sys_days h : holidays)

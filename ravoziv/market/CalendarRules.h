@@ -15,6 +15,11 @@ namespace calendar {
 // Easter Sunday of a Gregorian year.
 std::chrono::year_month_day easterSunday(int year);
 bool isWeekend(std::chrono::sys_days day);
+// Good Friday or Easter Monday of the day's own year: the Easter closes every calendar here
+// that keeps both.
+bool isGoodFridayOrEasterMonday(std::chrono::sys_days day);
+// Whether the date falls on one of these days of its year, whatever weekday it is.
+bool isOnOneOf(const std::chrono::year_month_day& date, std::initializer_list<std::chrono::month_day> days);
 // Whether `day` is one of `holidays` on a weekday, or the weekday a weekend one moves to: the
 // weekday ones are kept first, then each weekend one in the list's order takes the first weekday
 // after it that none of them holds (Christmas on a Saturday is kept on Monday the 27th and Boxing

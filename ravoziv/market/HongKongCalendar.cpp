@@ -20,8 +20,7 @@ bool keptOn(sys_days d, sys_days holiday) { return d == holiday + days{weekday{h
 bool knownHoliday(const year_month_day& date) {
     const year y = date.year();
     const sys_days d{date};
-    const sys_days easter{easterSunday(int(y))};
-    if (d == easter - days{2} || d == easter + days{1})
+    if (isGoodFridayOrEasterMonday(d))
         return true;
     for (const sys_days h :
          {sys_days{y / January / 1}, sys_days{y / May / 1}, sys_days{y / July / 1}, sys_days{y / October / 1}})

@@ -36,8 +36,7 @@ bool ruleHoliday(const year_month_day& date) {
         return false;
     if (std::find(std::begin(kProclaimed), std::end(kProclaimed), date) != std::end(kProclaimed))
         return true;
-    const sys_days easter{easterSunday(int(y))};
-    if (d == easter - days{2} || d == easter + days{1})
+    if (isGoodFridayOrEasterMonday(d))
         return true;
     if (d == sys_days{y / May / Monday[1]} || d == sys_days{y / May / Monday[last]} ||
         d == sys_days{y / August / Monday[last]})

@@ -17,8 +17,7 @@ constexpr int kFirstYear = 2000;
 bool ruleHoliday(const year_month_day& date) {
     const year y = date.year();
     const sys_days d{date};
-    const sys_days easter{easterSunday(int(y))};
-    if (d == easter - days{2} || d == easter + days{1} || date == y / April / 25 ||
+    if (isGoodFridayOrEasterMonday(d) || date == y / April / 25 ||
         d == sys_days{y / June / Monday[2]} || date == 2022y / September / 22)
         return true;
     return isHolidayOrSubstitute(d, {sys_days{y / January / 1}}) ||

@@ -20,13 +20,10 @@ using namespace std::chrono;
 HolidayStatus xetraHoliday(const year_month_day& date) {
     if (!date.ok() || int(date.year()) < xetra::kFirstYear)
         return HolidayStatus::Unknown;
-    const month m = date.month();
-    const day dd = date.day();
-    const sys_days easter{easterSunday(int(date.year()))};
-    const sys_days d{date};
-    const bool fixed = (m == January && dd == day{1}) || (m == May && dd == day{1}) ||
-                       (m == December && (dd == day{24} || dd == day{25} || dd == day{26} || dd == day{31}));
-    return fixed || d == easter - days{2} || d == easter + days{1} ? HolidayStatus::Holiday : HolidayStatus::NotHoliday;
+    const bool closed =
+        isOnOneOf(date, {January / 1, May / 1, December / 24, December / 25, December / 26, December / 31}) ||
+        isGoodFridayOrEasterMonday(sys_days{date});
+    return closed ? HolidayStatus::Holiday : HolidayStatus::NotHoliday;
 }
 
 } // namespace quorvane::market::calendar
