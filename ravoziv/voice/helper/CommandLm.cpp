@@ -91,7 +91,11 @@ std::string commandLanguageModel(const std::vector<std::vector<std::string>>& ph
         }
         return std::make_pair(total, alpha);
     };
-    const auto [total2, alpha1] = backoffs(c2, [&p1](Key k) { return p1[size_t(last(k))]; });
+    // Named pairs, not structured bindings: a lambda may not capture a binding before C++20's
+    // later compilers (clang 14, Apple's).
+    const auto bigram = backoffs(c2, [&p1](Key k) { return p1[size_t(last(k))]; });
+    const auto& total2 = bigram.first;
+    const auto& alpha1 = bigram.second;
     const auto p2 = [&](Key k, double c) { return (c - kDiscount) / total2.at(history(k)); };
     std::unordered_map<Key, double> p2of;
     for (const auto& [k, c] : c2)
