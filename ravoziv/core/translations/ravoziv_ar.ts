@@ -2892,7 +2892,7 @@
     </message>
     <message>
         <source>● Squawk</source>
-        <translation>● Squawk</translation>
+        <translation>● البث الصوتي</translation>
     </message>
     <message>
         <source>Market squawk is ON — fills, stops and alert breaks are spoken. Click to silence. Knobs: Settings → Voice.</source>
@@ -7074,11 +7074,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>PnL</source>
-        <translation>PnL</translation>
+        <translation>ربح/خسارة</translation>
     </message>
     <message>
         <source>PnL %</source>
-        <translation>PnL %</translation>
+        <translation>ربح/خسارة %</translation>
     </message>
     <message>
         <source>GAMMA BY EXPIRY</source>

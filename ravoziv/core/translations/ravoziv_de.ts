@@ -2888,7 +2888,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Bankenstress</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>

@@ -2884,7 +2884,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Estrés bancario</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>

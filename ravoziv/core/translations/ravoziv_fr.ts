@@ -2892,7 +2892,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Stress bancaire</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>

@@ -2840,7 +2840,7 @@
     </message>
     <message>
         <source>Hedge: Off</source>
-        <translation>Hedge: Off</translation>
+        <translation>Copertura: no</translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to cancel just that one.</source>
@@ -2928,7 +2928,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Hedge: ON</source>
-        <translation>Hedge: ON</translation>
+        <translation>Copertura: SÌ</translation>
     </message>
     <message>
         <source>AWAITING GAMMA</source>
@@ -14716,7 +14716,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Order Entry</source>
-        <translation>Order Entry</translation>
+        <translation>Inserimento ordini</translation>
     </message>
     <message>
         <source>PLACE BUY ORDER</source>

@@ -2860,7 +2860,7 @@
     </message>
     <message>
         <source>Hedge: Off</source>
-        <translation>Hedge: Off</translation>
+        <translation>Hedge: não</translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to cancel just that one.</source>
@@ -2948,7 +2948,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Hedge: ON</source>
-        <translation>Hedge: ON</translation>
+        <translation>Hedge: SIM</translation>
     </message>
     <message>
         <source>AWAITING GAMMA</source>
