@@ -2888,7 +2888,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bankenstress</translation>
+        <translation>Bankstress</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>
