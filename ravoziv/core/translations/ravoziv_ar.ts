@@ -3083,10 +3083,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>بانتظار بيانات التيك</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 تيك</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>متوسط النطاق</translation>
     </message>
@@ -3117,10 +3113,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>المركز %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 من %2 عينة سعرية في %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3201,14 +3193,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Speech</source>
         <translation>الخطاب</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 خطاب</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 خطاب معروض</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3433,14 +3417,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>استخدام الرمز</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3679,14 +3655,6 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
         <translation>مرفوض: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسة</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسة</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>القواعد: البداية %1</translation>
     </message>
@@ -3717,14 +3685,6 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     <message>
         <source>no daily loss limit</source>
         <translation>لا حد للخسارة اليومية</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>الحد الأقصى %1 عقد</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>الحد الأدنى %1 يوم</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3929,14 +3889,6 @@ Fills journal to account SIM </source>
         <translation>تصدير سيناريو تمرين</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 ثانية</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>يُصوَّر المقطع من شريط مسجل، وهذه النافذة لا تحتوي على شريط.</translation>
     </message>
@@ -3983,10 +3935,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>ملاحظاتي الصوتية (لا شيء في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>ملاحظاتي الصوتية (%1 ملاحظة في هذا المدى)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4423,10 +4371,6 @@ builds during equity option hours</source>
         <translation>دورة %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>%1 زيارة منفصلة فقط</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s من الشريط</translation>
     </message>
@@ -4529,10 +4473,6 @@ builds during equity option hours</source>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>المراكز (تقدير متأخر) — حجم الخيارات الموقّع للجلسة · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 سعر تنفيذ خارج العرض</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4725,10 +4665,6 @@ builds during equity option hours</source>
         <translation>المستويات</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 مستوى مرسوم</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>الرسم البياني %1 · %2</translation>
     </message>
@@ -4801,14 +4737,6 @@ builds during equity option hours</source>
         <translation>لا صفقات مغلقة في هذه الجلسة</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>ملاحظة اليومية</translation>
     </message>
@@ -4845,18 +4773,6 @@ builds during equity option hours</source>
         <translation>الجلسة %1 من %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>لم يُبلغ الهدف في %1 جلسة: %2 من %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>لم يُبلغ الهدف في %1 جلسة: %2 من %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>انتهى التقييم</translation>
     </message>
@@ -4867,10 +4783,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>تم بلوغ حد الخسارة اليومية: لا مزيد من الصفقات في هذه الجلسة</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4931,10 +4843,6 @@ builds during equity option hours</source>
     <message>
         <source>could not open %1</source>
         <translation>تعذر فتح %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 صف)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -5033,10 +4941,6 @@ builds during equity option hours</source>
         <translation>أرشيف اليومية (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(ليس لي)</translation>
     </message>
@@ -5085,14 +4989,6 @@ builds during equity option hours</source>
         <translation>الكفاءة = الصافي المحتفظ به ÷ أعلى ربح مؤقت · MFE/MAE معلّمة لكل تيك أثناء فتح الصفقة</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 صفقة لم تدخل الربح قط</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>المُعاد</translation>
     </message>
@@ -5117,10 +5013,6 @@ builds during equity option hours</source>
         <translation>القراءات — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>مُقيَّم منذ %1</translation>
     </message>
@@ -5133,20 +5025,12 @@ builds during equity option hours</source>
         <translation>الاحترام = صمد ÷ حُسم · &lt;%1 قرارات = شرطات · تدقيق، وليس إشارة</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 حالة بلا رد فعل</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>احترام</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>كسر</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5159,18 +5043,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>الإيقاف = الإيقاف أو افتتاح الفجوة</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 صفقة بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 صفقة تعذر جلبها</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5223,10 +5095,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>محسوبة بـ R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5301,10 +5169,6 @@ builds during equity option hours</source>
         <translation>عمليات التنفيذ المباشرة فقط · دفتر بدقة 1 ثانية</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>الانزلاق = التنفيذ مقابل المنتصف عند الوصول، + = مدفوع</translation>
     </message>
@@ -5317,24 +5181,12 @@ builds during equity option hours</source>
         <translation>أمامي = الحجم عند سعري وقت الإرسال (التنفيذ التجريبي يفترض 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>مدفوع</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>لا صفقات موسومة بخطأ</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>الأخطاء %1 · %2 صفقة</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5345,24 +5197,12 @@ builds during equity option hours</source>
         <translation>لا صفقات</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 صفقة</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>الأسبوع</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 صفقة</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = صافي P&amp;L ÷ مخاطرة الأمر المركّب</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 صفقة بلا R مستبعدة</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5429,10 +5269,6 @@ builds during equity option hours</source>
         <translation>جارٍ قراءة الشريط المسجل وتشغيل الدراسة عليه…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>شريط مسجل مباشرة من المصدر</translation>
     </message>
@@ -5441,16 +5277,8 @@ builds during equity option hours</source>
         <translation>شموع المزوّد</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>لم ينطلق أبدًا على هذه الشموع. تحقق من الخط والقيمة التي يجب أن يعبرها.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5465,36 +5293,16 @@ builds during equity option hours</source>
         <translation>ضمن ضجيج كل الشموع</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>فحص النظر المسبق: تعذر إعادة تشغيل أي انطلاق على تاريخه الخاص.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>النظر المسبق: %1 من %2 انطلاقات في العينة أعطت نتيجة مختلفة بالشموع حتى لحظتها فقط. الدراسة </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 ساعة</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>الحركات نقاط من إغلاق الشمعة التي انطلقت، بإشارة + إذا كانت في صالحك؛ شمعة %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 شمعة</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5571,10 +5379,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>تعذرت قراءة الشموع المسجلة (%1). جرّب تشغيل مرة أخرى.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -6065,10 +5869,6 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>JSON مساحة عمل Quorvane (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>استيراد مساحة العمل</translation>
     </message>
@@ -6107,10 +5907,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>IMPORT</source>
         <translation>استيراد</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6181,20 +5977,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>اكتب رمزًا (ES، AAPL، SPY...) — Enter للاختيار، ESC للإغلاق</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (كما كُتب)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 مطابقة من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6219,10 +6003,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Search substring…</source>
         <translation>ابحث عن نص…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 سطر · متابعة</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6419,10 +6199,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>أُرسلت أوامر إغلاق لـ %1 مركز%2؛ تتأكد عمليات التنفيذ على الشريط</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6671,10 +6447,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>تراكمي %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… %1 شريحة أخرى</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7205,14 +6977,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>استكمال الشموع التاريخية</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>جارٍ الاستلام — %1 شمعة</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>اكتمل — %1 شمعة</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>خطأ في الطلب</translation>
     </message>
@@ -7317,10 +7081,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>انقر → تحميل %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 مفتوحة</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>موجز الاقتصاد الكلي العالمي</translation>
     </message>
@@ -7381,16 +7141,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>عاصفة مغناطيسية أرضية Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 ساخنة)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>جارٍ الإحماء</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 زلزال · الأقصى M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7401,20 +7153,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>هادئ</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · غاز الاتحاد الأوروبي %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 ولاية قضائية · %2 شاملة</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7483,10 +7223,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>سفن تتجمع عند نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7645,10 +7381,6 @@ Open the Backtest panel, pick or write a strategy </source>
         <translation>جارٍ تشغيل الاختبار الخلفي على بيانات حقيقية…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>المقياس</translation>
     </message>
@@ -7675,10 +7407,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>لا تغطية من المحللين لـ %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>الإجماع — %1 محلل</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7781,10 +7509,6 @@ needs two</source>
         <translation>لم تُضف فقرات ولم تُحذف — تغيرت الصياغة، لا الإفصاحات.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>تعذر الوصول إلى تغذية العوائد الرأسمالية لـ %1</translation>
     </message>
@@ -7795,10 +7519,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>القيمة الوسيطة</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>من %1 نظير</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7935,10 +7655,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>بانتظار بيانات RRP لليلة واحدة</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>المقبول · آخر %1 عملية</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8145,10 +7861,6 @@ needs two</source>
         <translation>ميزانية الفيدرالي − حساب الخزانة − إعادة الشراء العكسي</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>الاتجاه · آخر %1 أسبوع</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>أسبوعي%1 · أزرق = يضيف سيولة / أحمر = يستنزف</translation>
     </message>
@@ -8181,14 +7893,6 @@ needs two</source>
         <translation>لا إصدار</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 مؤشر متأخر</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 مؤشر متوقف</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ السابق</translation>
     </message>
@@ -8207,14 +7911,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>المتوسط</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 سلسلة · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 من %2 يقع عند طرف %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8249,20 +7945,12 @@ needs two</source>
         <translation>جُلب %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>عرض %1 من %2 قراءة</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>ختم البورصة %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>بواسطة %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>أعلى %1 رمز من أصل %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8323,10 +8011,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>التجارب الموقوفة</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8397,10 +8081,6 @@ needs two</source>
         <translation>مُسرّع %1x — ليس بإيقاع السوق</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 من %2 جلسة</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>الفلتر %1</translation>
     </message>
@@ -8411,10 +8091,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>خريطة حرارية للقطاعات</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>متوسط %1 قطاع</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8497,10 +8173,6 @@ needs two</source>
         <translation>لا أسعار لهذه الرموز</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 نتيجة</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>التغير%</translation>
     </message>
@@ -8523,14 +8195,6 @@ needs two</source>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>مسار محفزات FDA</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 إجراء دوائي</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 سحب</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8735,14 +8399,6 @@ needs two</source>
         <translation>γ قصيرة</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>عرض %1 من %2 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 سعر تنفيذ</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>اللوحة أقصر من أن تتسع للسلّم — اجعلها أطول</translation>
     </message>
@@ -8847,16 +8503,8 @@ needs two</source>
         <translation>المؤشر</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 متنبئ%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>استغلال الطاقة</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8903,10 +8551,6 @@ needs two</source>
         <translation>ثقة الشركات &amp; المستهلكين · 100 = الاتجاه طويل الأجل</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>نسبة V/U · آخر %1 شهر</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>شهري · V/U &gt; 1 مشدود (أزرق) / &lt; 1 متراخٍ (أحمر)%1</translation>
     </message>
@@ -8917,10 +8561,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>عدم يقين المبيعات</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>توقعات المبيعات · آخر %1 شهر</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8937,10 +8577,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>سنوي</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>تعثر كل القروض · آخر %1 ربع</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8979,10 +8615,6 @@ needs two</source>
         <translation>PCE الحقيقي</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>التجزئة سنويًا · آخر %1 شهر</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>أسبوعي</translation>
     </message>
@@ -8997,10 +8629,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>المستمرة أسبوعيًا</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -9021,10 +8649,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>الفعلي السابق</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>التقدير الآني · آخر %1 ربع</translation>
     </message>
     <message>
         <source>Country</source>
@@ -9049,10 +8673,6 @@ needs two</source>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>الطلب الضمني على النفط · أسبوعي</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
     </message>
     <message>
         <source>Category</source>
@@ -9087,20 +8707,8 @@ needs two</source>
         <translation>3 أشهر سنويًا</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>ركود &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>النشاط · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 أخرى…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9271,10 +8879,6 @@ needs two</source>
         <translation>حصص جديدة 5%+</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ الكيان</translation>
     </message>
@@ -9319,16 +8923,8 @@ needs two</source>
         <translation>مطلعون %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 شركة تابعة</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>لا يوجد ملحق EX-21 للشركات التابعة في أحدث 10-K — حلقة الهيكل غير متاحة</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 تغذية</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9401,10 +8997,6 @@ needs two</source>
     <message>
         <source>Breadth</source>
         <translation>الاتساع</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9483,10 +9075,6 @@ needs two</source>
         <translation>بانتظار شريط الأخبار…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 مطابقة / %2</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>بانتظار بيانات منحنى العائد…</translation>
     </message>
@@ -9505,14 +9093,6 @@ needs two</source>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>أفضل أفكار اليوم</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 فكرة مرتبة</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9555,10 +9135,6 @@ needs two</source>
         <translation>نطاق الليلة (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 رمز آخر</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>كُسر</translation>
     </message>
@@ -9575,10 +9151,6 @@ needs two</source>
         <translation>%1 اختبار</translation>
     </message>
     <message>
-        <source>%1 tests</source>
-        <translation>%1 اختبار</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t رد فعل</translation>
     </message>
@@ -9592,10 +9164,6 @@ needs two</source>
     </message>
     <message>
         <source>+%1 more level</source>
-        <translation>+%1 مستوى آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
         <translation>+%1 مستوى آخر</translation>
     </message>
     <message>
@@ -9655,14 +9223,6 @@ needs two</source>
         <translation>%1 عقد</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 تيك × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 نقطة (%2 تيك)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>بانتظار البيانات…</translation>
     </message>
@@ -9707,10 +9267,6 @@ needs two</source>
         <translation>الحد $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>غدًا</translation>
     </message>
@@ -9733,10 +9289,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>لا إصدارات مجدولة</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 رمز</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9879,14 +9431,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>NOTHING CALLED YET THIS SESSION</source>
         <translation>لم تُعلن أي إشارة بعد في هذه الجلسة</translation>
-    </message>
-    <message>
-        <source>1 call</source>
-        <translation>إشارة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 إشارة</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -10097,15 +9641,7 @@ OPEN IT TO ARM</source>
         <translation>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</translation>
-    </message>
-    <message>
         <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>العمولات: %1 صفقة مقدّرة من جدولك</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
         <translation>العمولات: %1 صفقة مقدّرة من جدولك</translation>
     </message>
     <message>
@@ -10307,10 +9843,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>Alert at %1</source>
         <translation>تنبيه عند %1</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>رينكو، قوالب بـ %1 نقطة</translation>
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
@@ -10593,10 +10125,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>لم تُختر أسواق. سيُفتح مكتب الافتتاح الكامل.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 لوحة مفتوحة</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>داكن</translation>
     </message>
@@ -10623,10 +10151,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>قاعدة البيانات فارغة — databank.json مفقود بجانب الملف التنفيذي</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 حقيقة مطابقة</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10773,10 +10297,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>بانتظار شموع المحرك لـ %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 شمعة</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>حرارة z-score المتحرك؛ |z|&gt;=2 = دخول العودة إلى المتوسط</translation>
     </message>
@@ -10801,16 +10321,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>حدد ميزة لمحاكاة مسارات الإفلاس…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>لا شيء من 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 صفقة</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10855,10 +10367,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>البواقي · المتوسط أرجواني · نطاق ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 شمعة</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10939,10 +10447,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>شريط الأنظمة (الأقدم → الأحدث)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -11041,10 +10545,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² مقابل التردد (k = دورات لكل N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>الثاني: %1 شمعة (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>تردد منخفض</translation>
     </message>
@@ -11069,10 +10569,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>حدد المعايير لمحاكاة مسارات التوقع…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 صعود</translation>
     </message>
@@ -11087,10 +10583,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>الحاجز %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11269,14 +10761,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>قديم %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>ماذا لو / عند الاستحقاق</translation>
     </message>
@@ -11305,20 +10789,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>الدراسة المراد تهيئتها:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>%1 لوح كحد أقصى</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>الرسم أقصر من اللازم</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 دراسة غير معروضة - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 لوح دراسات غير معروض - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11401,10 +10873,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>تطبيق الإعداد المسبق (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>حذف %1 رسم</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>ملف السعر — %1 · %2</translation>
     </message>
@@ -11417,10 +10885,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1  (%2 تيك %3 الأخير %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 شمعة · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>المنطقة %1-%2</translation>
     </message>
@@ -11431,10 +10895,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source> · %1% held</source>
         <translation> · %1% صمدت</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11501,20 +10961,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>الشمعة  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>أُغلقت هذه الشمعة قبل أقدم صفقة لا أزال أحتفظ بها (%1). أحتفظ بآخر %2 صفقة لكل </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11639,10 +11087,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>مرجع SPY غير متاح</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 مركز آخر...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11859,10 +11303,6 @@ Trust and load it?</source>
     <message>
         <source>LUNCH</source>
         <translation>الغداء</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>%1 رمز فقط مسعّر — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12123,10 +11563,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>الصفقات المغلقة فقط · ΣR على الصفقات ذات الأمر المركّب · — = لا بيانات
 التزام = القواعد المستوفاة / القواعد التي أمكنني قراءتها · ? = غير قابل للتقييم مما يسجله التمرين — لا يُحتسب نجاحًا أبدًا</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14181,14 +13617,6 @@ I never fill this in with a sample run.</source>
         <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 من %4 قيمة). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع النطاق الزمني، أو قلّل الطيّات، أو استخدم إطارًا زمنيًا أصغر.</translation>
     </message>
@@ -14235,14 +13663,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>إجراءات الأدوية + الاستدعاءات · دواء جديد / استطباب جديد = محفزات · اسم الشركة كما في الإفصاح (بلا ربط بالرموز)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14639,20 +14059,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>اختر الخط واللحظة التي يُطلق فيها، ثم تشغيل. تعمل الدراسة على رمز هذا الرسم وإطاره الزمني فوق الشموع المسجلة، ويُقاس كل إطلاق مقابل كل شمعة.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>الحركات نقاط من إغلاق الشمعة التي أطلقت، بإشارة بحيث + تعني لصالحك؛ أفق %1 شمعة هو %2. MFE وMAE هما الوسيط لأفضل وأسوأ حركة داخله. يحتسب كل أفق إطلاقًا واحدًا في كل مرة ويتخطى فواصل الجلسات؛ كل الشموع هي كل شمعة من العينة نفسها، تُقرأ بالطريقة نفسها. الدفتر الحي والشريط وغاما غير متاحة على الشموع السابقة.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>يوجد على هذا الجهاز تقرير أعطال من %1. أرفقه لأحصل على المكدس الذي فشل بدل التخمين. يوضع أولًا في المربع أعلاه، فتراه قبل إرساله.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -16105,10 +15517,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 شمعة  ·  %3 شريحة</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 صفقة بدون وقف</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17869,10 +17277,6 @@ Import a CSV or trade to issue a card.</source>
 استورد ملف CSV أو تداول لإصدار بطاقة.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>توزيع مضاعفات R</translation>
     </message>
@@ -18197,10 +17601,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>%1 لقطة مسجّلة لكنها مفقودة من القرص</translation>
     </message>
     <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 لقطة مسجّلة لكنها مفقودة من القرص</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>لا لقطات في هذا المرشّح.</translation>
     </message>
@@ -18215,14 +17615,6 @@ Import a CSV or trade to issue a card.</source>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>لم يُستورد شيء — %1 يوميتك لم تُمس.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>حذف “%1” واتصاله الـ %2؟</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18353,10 +17745,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصال هذه العقدة الـ %1. متابعة؟</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>تحويل</translation>
     </message>
@@ -18370,10 +17758,6 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>%1 scratch</source>
-        <translation>%1 صفقة متعادلة</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
         <translation>%1 صفقة متعادلة</translation>
     </message>
     <message>
@@ -18527,10 +17911,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>DAY NOTE</source>
         <translation>ملاحظة اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18823,10 +18203,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>SECTION</source>
         <translation>القسم</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19509,14 +18885,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>العلاوة</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 سهم</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 رمز غير متاح</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>مخاطر المحفظة</translation>
     </message>
@@ -19805,10 +19173,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>الحجم %1  -  %2 شمعة</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>لوحة الجدار</translation>
     </message>
@@ -19951,10 +19315,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>الوسيط %1%2 · صعود %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 زيارة</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20281,10 +19641,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>منتصف النطاق</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>لقطة السلسلة قيد التجهيز — تصل الشبكة الأولى خلال دقيقة</translation>
     </message>
@@ -20557,10 +19913,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>انجراف طفيف</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>إحصائية t</translation>
     </message>
@@ -20605,10 +19957,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>انجراف هابط</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 مسار</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>بيع الفارق (z &gt;= +2s)</translation>
     </message>
@@ -20651,10 +19999,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20981,10 +20325,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>ستُحسب شروط المؤشر على شموع %1. لا يُجلب شيء لها ما دام التنبيه غير مفعّل.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>لم تُحمَّل شموع %1 لـ %2 بعد — هذا التنبيه لا يُقيَّم، ولن يلجأ أبدًا إلى إطار زمني مختلف.</translation>
     </message>
@@ -21003,10 +20343,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Clear all alerts?</source>
         <translation>مسح كل التنبيهات؟</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>حذف كل التنبيهات (%1 تنبيه إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21425,20 +20761,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>توجيه TWAP/VWAP يتطلب مصدر بيانات حيًا (قريبًا).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>أُلغي — تبقى %1 شريحة</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>قيد التشغيل · %1/%2 · التالية خلال %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>اكتمل · %1 سهم</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهم</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22149,20 +21473,12 @@ Press to open the channel.</source>
         <translation>غير قابل للتقييم — التمرين لا يسجّل ملاحظة ولا تقييمًا؛ دوّن المحاولة في اليومية وسيُقيَّم هذا</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>النتيجة %1%2 على %3 علامة</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>غير قابل للتقييم — لا وسم مقيَّم على هذه الصفقات (التمرين يضع وسوم السياق فقط)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>غير قابل للتقييم — شرط خاص بك؛ التمرين لا يسجّل إشارة تحسمه</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 شرط إضافي على هذا الإعداد</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22243,15 +21559,7 @@ Press to open the channel.</source>
         <translation>أغلقت %1 صفقة</translation>
     </message>
     <message>
-        <source>You closed %1 trades</source>
-        <translation>أغلقت %1 صفقة</translation>
-    </message>
-    <message>
         <source>across %1 session this month.</source>
-        <translation>عبر %1 جلسة هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
         <translation>عبر %1 جلسة هذا الشهر.</translation>
     </message>
     <message>
@@ -22289,14 +21597,6 @@ Press to open the channel.</source>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 من %2 صفقة تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22391,28 +21691,12 @@ Press to open the channel.</source>
         <translation>(فارغ)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>تم تحليل %1 عملية تنفيذ</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 عملية تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 صفقة ذهابًا وإيابًا ⚠ (لن يظهر شيء)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22451,15 +21735,7 @@ Press to open the channel.</source>
         <translation>نُسخ %1 وسم من الصفقة أعلاه</translation>
     </message>
     <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>نُسخ %1 وسم من الصفقة أعلاه</translation>
-    </message>
-    <message>
         <source>onto %1 trade.</source>
-        <translation>إلى %1 صفقة.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
         <translation>إلى %1 صفقة.</translation>
     </message>
     <message>
@@ -22467,15 +21743,7 @@ Press to open the channel.</source>
         <translation>مُسحت الوسوم من %1 صفقة.</translation>
     </message>
     <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>مُسحت الوسوم من %1 صفقة.</translation>
-    </message>
-    <message>
         <source>Tagged %1 trade.</source>
-        <translation>وُسمت %1 صفقة.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
         <translation>وُسمت %1 صفقة.</translation>
     </message>
     <message>
@@ -22489,10 +21757,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>جارٍ قراءة الشريط</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 تطابق</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22535,14 +21799,6 @@ Press to open the channel.</source>
         <translation>جارٍ تشغيل الدراسة</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 إطلاق</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>صفقات ذهابًا وإيابًا</translation>
     </message>
@@ -22577,10 +21833,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— لا شيء موسوم</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 صفقة</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22661,10 +21913,6 @@ Press to open the channel.</source>
     <message>
         <source>Boot stage %1</source>
         <translation>مرحلة الإقلاع %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطع</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22813,10 +22061,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>الرمز</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 شمعة</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23515,10 +22759,6 @@ Press to open the channel.</source>
         <translation>المزادات الأخيرة (الأحدث أولًا)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>قوي</translation>
     </message>
@@ -23609,10 +22849,6 @@ Press to open the channel.</source>
     <message>
         <source>Sh/print</source>
         <translation>سهم/صفقة</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24115,10 +23351,6 @@ Press to open the channel.</source>
         <translation>%1 رمز</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 رمز</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>سجّل الدخول للعقود الآجلة، والعملات المشفرة تُبث مجانًا</translation>
     </message>
@@ -24161,10 +23393,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>لا يوجد وقف حماية عامل على هذا المركز</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 أمر وقف حماية عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24331,24 +23559,12 @@ Press to open the channel.</source>
         <translation>تم استبدال %1 موضع.</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>جدران غاما</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>غاما OI+الحجم</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 متفقة</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25195,10 +24411,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>بيع نشط</translation>
     </message>
     <message>
-        <source>1 symbol</source>
-        <translation>رمز واحد</translation>
-    </message>
-    <message>
         <source> — sign in for futures, crypto streams free</source>
         <translation> — سجّل الدخول للعقود الآجلة، والعملات المشفرة تُبث مجانًا</translation>
     </message>
@@ -25763,10 +24975,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>كتم</translation>
     </message>
     <message>
-        <source>1 bar</source>
-        <translation>شمعة واحدة</translation>
-    </message>
-    <message>
         <source>R:R</source>
         <translation>R:R</translation>
     </message>
@@ -25781,10 +24989,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     <message>
         <source>%1 parse error</source>
         <translation>خطأ تحليل %1</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 سعر تنفيذ (%2)</translation>
     </message>
     <message>
         <source>%1 chain empty</source>
@@ -26185,10 +25389,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     <message>
         <source>SELL %1</source>
         <translation>بيع %1</translation>
-    </message>
-    <message>
-        <source>1 BAR</source>
-        <translation>شمعة واحدة</translation>
     </message>
     <message>
         <source>in value</source>
@@ -26883,10 +26083,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>%1 مستوى منتهٍ — تنظيف</translation>
     </message>
     <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 مستوى منتهٍ — تنظيف</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>حزمة الصباح · تبدأ الجلسات عند 00Z · O/N = 00Z-%1، Vx مقابل النافذة المنقضية نفسها في الأيام السابقة · أوقات التقويم = فترات ET المعتادة · إحصاءات اليومية تستبعد %2</translation>
     </message>
@@ -27207,10 +26403,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>1 دقيقة</translation>
     </message>
     <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>رينكو، قوالب بنقطة واحدة</translation>
-    </message>
-    <message>
         <source>Tape-paced fade (trades, not seconds)</source>
         <translation>تلاشٍ بإيقاع الشريط (صفقات، لا ثوانٍ)</translation>
     </message>
@@ -27421,10 +26613,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>خيارات Deribit · IV عند ATM بالنسبة %، على السعر الآجل لكل استحقاق</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 استحقاق غير مقروء</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28195,10 +27383,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 تُحتجز عمليات التنفيذ ويُعاد تجربتها بترتيبها؛ لا يُحتسب أيٌّ منها مسجّلًا حتى يصبح في الملف. يعرض شريط الحالة «اليومية لا تحفظ» حتى تعود الكتابة إلى العمل.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>المحفظة أصغر من أن تُوزن</translation>
     </message>
@@ -28221,10 +27405,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>أيام تداول قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -29043,294 +28223,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>الرئيسية والتقاطعية</translation>
     </message>
     <message>
-        <source>%1 captures recorded but missing from disk|plural:few</source>
-        <translation>%1 لقطات مسجّلة لكنها مفقودة من القرص</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:two</source>
-        <translation>لقطتان مسجّلتان لكنهما مفقودتان من القرص</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:many</source>
-        <translation>%1 لقطةً مسجّلة لكنها مفقودة من القرص</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:few</source>
-        <translation>%1 مستويات منتهية — تنظيف</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:two</source>
-        <translation>مستويان منتهيان — تنظيف</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:many</source>
-        <translation>%1 مستوًى منتهيًا — تنظيف</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:few</source>
-        <translation>%1 صفقات متعادلة</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:two</source>
-        <translation>صفقتان متعادلتان</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:many</source>
-        <translation>%1 صفقةً متعادلة</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:few</source>
-        <translation>%1 اختبارات</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:two</source>
-        <translation>اختباران</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:many</source>
-        <translation>%1 اختبارًا</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:few</source>
-        <translation>%1 صفقات · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:two</source>
-        <translation>%1 صفقتان · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:many</source>
-        <translation>%1 صفقةً · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:few</source>
-        <translation>+%1 مستويات أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:two</source>
-        <translation>+مستويان آخران</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:many</source>
-        <translation>+%1 مستوًى آخر</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:few</source>
-        <translation>+%1 ألواح دراسات غير معروضة - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:two</source>
-        <translation>+%1 لوحان للدراسات غير معروضين - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:many</source>
-        <translation>+%1 لوحًا للدراسات غير معروض - %2</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:few</source>
-        <translation>%1 شموع</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:two</source>
-        <translation>شمعتان</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:many</source>
-        <translation>%1 شمعةً</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:few</source>
-        <translation>%1 شموع</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:two</source>
-        <translation>شمعتان</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:many</source>
-        <translation>%1 شمعةً</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:few</source>
-        <translation>%1 إشارات</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:two</source>
-        <translation>إشارتان</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:many</source>
-        <translation>%1 إشارةً</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:few</source>
-        <translation>%1 دقائق</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:two</source>
-        <translation>دقيقتان</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:many</source>
-        <translation>%1 دقيقةً</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:few</source>
-        <translation>%1 رموز</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:two</source>
-        <translation>رمزان</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:many</source>
-        <translation>%1 رمزًا</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:few</source>
-        <translation>مُسحت الوسوم من %1 صفقات.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:two</source>
-        <translation>مُسحت الوسوم من صفقتين.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:many</source>
-        <translation>مُسحت الوسوم من %1 صفقةً.</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:few</source>
-        <translation>العمولات: %1 صفقات مقدّرة من جدولك</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:two</source>
-        <translation>العمولات: صفقتان مقدّرتان من جدولك</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:many</source>
-        <translation>العمولات: %1 صفقةً مقدّرة من جدولك</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:few</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقات — تلك الصافيات إجمالية</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:two</source>
-        <translation>العمولات: لا بيانات رسوم لصفقتين — صافيهما إجمالي</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:many</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقةً — تلك الصافيات إجمالية</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:few</source>
-        <translation>نُسخت %1 وسوم من الصفقة أعلاه</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:two</source>
-        <translation>نُسخ وسمان من الصفقة أعلاه</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:many</source>
-        <translation>نُسخ %1 وسمًا من الصفقة أعلاه</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:few</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسات</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:two</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلستان</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:many</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسةً</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:few</source>
-        <translation>وُسمت %1 صفقات.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:two</source>
-        <translation>وُسمت صفقتان.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:many</source>
-        <translation>وُسمت %1 صفقةً.</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:few</source>
-        <translation>لم يُبلغ الهدف في %1 جلسات: %2 من %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:two</source>
-        <translation>لم يُبلغ الهدف في %1 جلستين: %2 من %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:many</source>
-        <translation>لم يُبلغ الهدف في %1 جلسةً: %2 من %3</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:few</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقات.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:two</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقتان.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:many</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقةً.</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:few</source>
-        <translation>أغلقت %1 صفقات</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:two</source>
-        <translation>أغلقت صفقتين</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:many</source>
-        <translation>أغلقت %1 صفقةً</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:few</source>
-        <translation>عبر %1 جلسات هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:two</source>
-        <translation>عبر جلستين هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:many</source>
-        <translation>عبر %1 جلسةً هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:few</source>
-        <translation>إلى %1 صفقات.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:two</source>
-        <translation>إلى صفقتين.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:many</source>
-        <translation>إلى %1 صفقةً.</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:few</source>
-        <translation>%1 صفقات</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:two</source>
-        <translation>صفقتان</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:many</source>
-        <translation>%1 صفقةً</translation>
-    </message>
-    <message>
         <source>English it is. I will speak it from here.</source>
         <translation>العربية إذن. سأتحدث بها من الآن فصاعدًا.</translation>
     </message>
@@ -29399,91 +28291,15 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 تطابق</translation>
     </message>
     <message>
-        <source>%1 MATCHES|plural:two</source>
-        <translation>تطابقان</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:few</source>
-        <translation>%1 تطابقات</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:many</source>
-        <translation>%1 تطابقًا</translation>
-    </message>
-    <message>
         <source>%1 FIRING</source>
         <translation>%1 إطلاق</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:two</source>
-        <translation>إطلاقان</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:few</source>
-        <translation>%1 إطلاقات</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:many</source>
-        <translation>%1 إطلاقًا</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:two</source>
-        <translation>%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:few</source>
-        <translation>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:many</source>
-        <translation>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
     </message>
     <message>
         <source>%1 second</source>
         <translation>%1 ثانية</translation>
     </message>
     <message>
-        <source>%1 seconds|plural:zero</source>
-        <translation>%1 ثانية</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:one</source>
-        <translation>ثانية واحدة</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:two</source>
-        <translation>ثانيتان</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:few</source>
-        <translation>%1 ثوانٍ</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:many</source>
-        <translation>%1 ثانيةً</translation>
-    </message>
-    <message>
         <source>%1 strike beyond view</source>
-        <translation>%1 سعر تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:zero</source>
-        <translation>%1 سعر تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:one</source>
-        <translation>سعر تنفيذ واحد خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:two</source>
-        <translation>سعرا تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:few</source>
-        <translation>%1 أسعار تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:many</source>
         <translation>%1 سعر تنفيذ خارج العرض</translation>
     </message>
     <message>
@@ -29491,71 +28307,11 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>· %1 زيارة</translation>
     </message>
     <message>
-        <source>· %1 visits|plural:zero</source>
-        <translation>· %1 زيارة</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:one</source>
-        <translation>· زيارة واحدة</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:two</source>
-        <translation>· زيارتان</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:few</source>
-        <translation>· %1 زيارات</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:many</source>
-        <translation>· %1 زيارةً</translation>
-    </message>
-    <message>
         <source>only %1 separate visit</source>
         <translation>%1 زيارة منفصلة فقط</translation>
     </message>
     <message>
-        <source>only %1 separate visits|plural:zero</source>
-        <translation>%1 زيارة منفصلة فقط</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:one</source>
-        <translation>زيارة منفصلة واحدة فقط</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:two</source>
-        <translation>زيارتان منفصلتان فقط</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:few</source>
-        <translation>%1 زيارات منفصلة فقط</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:many</source>
-        <translation>%1 زيارةً منفصلة فقط</translation>
-    </message>
-    <message>
         <source>%1 fill parsed</source>
-        <translation>تم تحليل %1 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:zero</source>
-        <translation>تم تحليل %1 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:one</source>
-        <translation>تم تحليل عملية تنفيذ واحدة</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:two</source>
-        <translation>تم تحليل عمليتي تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:few</source>
-        <translation>تم تحليل %1 عمليات تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:many</source>
         <translation>تم تحليل %1 عملية تنفيذ</translation>
     </message>
     <message>
@@ -29563,171 +28319,23 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
     </message>
     <message>
-        <source>→ %1 round trips|plural:zero</source>
-        <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:one</source>
-        <translation>→ صفقة واحدة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:two</source>
-        <translation>→ صفقتان ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:few</source>
-        <translation>→ %1 صفقات ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:many</source>
-        <translation>→ %1 صفقةً ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:zero</source>
-        <translation>%1 ساعة</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:one</source>
-        <translation>ساعة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:two</source>
-        <translation>ساعتان</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:few</source>
-        <translation>%1 ساعات</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:many</source>
-        <translation>%1 ساعةً</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:zero</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:one</source>
-        <translation>دقيقة واحدة</translation>
-    </message>
-    <message>
         <source>+%1 bar</source>
         <translation>+%1 شمعة</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:zero</source>
-        <translation>+%1 شمعة</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:one</source>
-        <translation>+شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:two</source>
-        <translation>+شمعتان</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:few</source>
-        <translation>+%1 شموع</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:many</source>
-        <translation>+%1 شمعةً</translation>
     </message>
     <message>
         <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
         <translation>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:zero</source>
-        <translation>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
-        <translation>استُبعدت شمعة واحدة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:two</source>
-        <translation>استُبعدت شمعتان (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:few</source>
-        <translation>استُبعدت %1 شموع (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:many</source>
-        <translation>استُبعدت %1 شمعةً (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</translation>
-    </message>
-    <message>
         <source>%1 speech</source>
         <translation>%1 خطاب</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:zero</source>
-        <translation>%1 خطاب</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:one</source>
-        <translation>خطاب واحد</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:two</source>
-        <translation>خطابان</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:few</source>
-        <translation>%1 خطابات</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:many</source>
-        <translation>%1 خطابًا</translation>
     </message>
     <message>
         <source>TREND · LAST %1 WEEK</source>
         <translation>الاتجاه · آخر %1 أسبوع</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS|plural:zero</source>
-        <translation>الاتجاه · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:one</source>
-        <translation>الاتجاه · آخر أسبوع</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:two</source>
-        <translation>الاتجاه · آخر أسبوعين</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:few</source>
-        <translation>الاتجاه · آخر %1 أسابيع</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:many</source>
-        <translation>الاتجاه · آخر %1 أسبوعًا</translation>
-    </message>
-    <message>
         <source>ACCEPTED · LAST %1 OP</source>
-        <translation>المقبول · آخر %1 عملية</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:zero</source>
-        <translation>المقبول · آخر %1 عملية</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
-        <translation>المقبول · آخر عملية</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:two</source>
-        <translation>المقبول · آخر عمليتين</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:few</source>
-        <translation>المقبول · آخر %1 عمليات</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:many</source>
         <translation>المقبول · آخر %1 عملية</translation>
     </message>
     <message>
@@ -29735,335 +28343,55 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:zero</source>
-        <translation>الإنتاج سنويًا · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>الإنتاج سنويًا · آخر شهر</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:two</source>
-        <translation>الإنتاج سنويًا · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:few</source>
-        <translation>الإنتاج سنويًا · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:many</source>
-        <translation>الإنتاج سنويًا · آخر %1 شهرًا</translation>
-    </message>
-    <message>
         <source>V/U RATIO · LAST %1 MONTH</source>
         <translation>نسبة V/U · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:zero</source>
-        <translation>نسبة V/U · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
-        <translation>نسبة V/U · آخر شهر</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:two</source>
-        <translation>نسبة V/U · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:few</source>
-        <translation>نسبة V/U · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:many</source>
-        <translation>نسبة V/U · آخر %1 شهرًا</translation>
     </message>
     <message>
         <source>SALES EXPECTATION · LAST %1 MONTH</source>
         <translation>توقعات المبيعات · آخر %1 شهر</translation>
     </message>
     <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:zero</source>
-        <translation>توقعات المبيعات · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
-        <translation>توقعات المبيعات · آخر شهر</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:two</source>
-        <translation>توقعات المبيعات · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:few</source>
-        <translation>توقعات المبيعات · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:many</source>
-        <translation>توقعات المبيعات · آخر %1 شهرًا</translation>
-    </message>
-    <message>
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
         <translation>تعثر كل القروض · آخر %1 ربع</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:zero</source>
-        <translation>تعثر كل القروض · آخر %1 ربع</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
-        <translation>تعثر كل القروض · آخر ربع</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:two</source>
-        <translation>تعثر كل القروض · آخر ربعين</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:few</source>
-        <translation>تعثر كل القروض · آخر %1 أرباع</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:many</source>
-        <translation>تعثر كل القروض · آخر %1 ربعًا</translation>
     </message>
     <message>
         <source>RETAIL YoY · LAST %1 MONTH</source>
         <translation>التجزئة سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:zero</source>
-        <translation>التجزئة سنويًا · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>التجزئة سنويًا · آخر شهر</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:two</source>
-        <translation>التجزئة سنويًا · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:few</source>
-        <translation>التجزئة سنويًا · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:many</source>
-        <translation>التجزئة سنويًا · آخر %1 شهرًا</translation>
-    </message>
-    <message>
         <source>INITIAL CLAIMS · LAST %1 WEEK</source>
         <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:zero</source>
-        <translation>الطلبات الأولية · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
-        <translation>الطلبات الأولية · آخر أسبوع</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:two</source>
-        <translation>الطلبات الأولية · آخر أسبوعين</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:few</source>
-        <translation>الطلبات الأولية · آخر %1 أسابيع</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:many</source>
-        <translation>الطلبات الأولية · آخر %1 أسبوعًا</translation>
     </message>
     <message>
         <source>NOWCAST · LAST %1 QUARTER</source>
         <translation>التقدير الآني · آخر %1 ربع</translation>
     </message>
     <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:zero</source>
-        <translation>التقدير الآني · آخر %1 ربع</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
-        <translation>التقدير الآني · آخر ربع</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:two</source>
-        <translation>التقدير الآني · آخر ربعين</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:few</source>
-        <translation>التقدير الآني · آخر %1 أرباع</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:many</source>
-        <translation>التقدير الآني · آخر %1 ربعًا</translation>
-    </message>
-    <message>
         <source>TOTAL DEMAND · LAST %1 WEEK</source>
         <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:zero</source>
-        <translation>إجمالي الطلب · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
-        <translation>إجمالي الطلب · آخر أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:two</source>
-        <translation>إجمالي الطلب · آخر أسبوعين</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:few</source>
-        <translation>إجمالي الطلب · آخر %1 أسابيع</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:many</source>
-        <translation>إجمالي الطلب · آخر %1 أسبوعًا</translation>
     </message>
     <message>
         <source>M2 YoY GROWTH · LAST %1 MONTH</source>
         <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:zero</source>
-        <translation>نمو M2 سنويًا · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
-        <translation>نمو M2 سنويًا · آخر شهر</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:two</source>
-        <translation>نمو M2 سنويًا · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:few</source>
-        <translation>نمو M2 سنويًا · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:many</source>
-        <translation>نمو M2 سنويًا · آخر %1 شهرًا</translation>
-    </message>
-    <message>
         <source>ACTIVITY · LAST %1 MONTH</source>
         <translation>النشاط · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:zero</source>
-        <translation>النشاط · آخر %1 شهر</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
-        <translation>النشاط · آخر شهر</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:two</source>
-        <translation>النشاط · آخر شهرين</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:few</source>
-        <translation>النشاط · آخر %1 أشهر</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:many</source>
-        <translation>النشاط · آخر %1 شهرًا</translation>
     </message>
     <message>
         <source>Avg %1 sector</source>
         <translation>متوسط %1 قطاع</translation>
     </message>
     <message>
-        <source>Avg %1 sectors|plural:zero</source>
-        <translation>متوسط %1 قطاع</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:one</source>
-        <translation>متوسط قطاع واحد</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:two</source>
-        <translation>متوسط قطاعين</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:few</source>
-        <translation>متوسط %1 قطاعات</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:many</source>
-        <translation>متوسط %1 قطاعًا</translation>
-    </message>
-    <message>
         <source>%1 drug action</source>
         <translation>%1 إجراء دوائي</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:zero</source>
-        <translation>%1 إجراء دوائي</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:one</source>
-        <translation>إجراء دوائي واحد</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:two</source>
-        <translation>إجراءان دوائيان</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:few</source>
-        <translation>%1 إجراءات دوائية</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:many</source>
-        <translation>%1 إجراءً دوائيًا</translation>
     </message>
     <message>
         <source>%1 recall</source>
         <translation>%1 سحب</translation>
     </message>
     <message>
-        <source>%1 recalls|plural:zero</source>
-        <translation>%1 سحب</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:one</source>
-        <translation>سحب واحد</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:two</source>
-        <translation>سحبان</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:few</source>
-        <translation>%1 سحوبات</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:many</source>
-        <translation>%1 سحبًا</translation>
-    </message>
-    <message>
         <source>%1 strike</source>
-        <translation>%1 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:zero</source>
-        <translation>%1 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:one</source>
-        <translation>سعر تنفيذ واحد</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:two</source>
-        <translation>سعرا تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:few</source>
-        <translation>%1 أسعار تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:many</source>
         <translation>%1 سعر تنفيذ</translation>
     </message>
     <message>
@@ -30071,503 +28399,83 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 استحقاق غير مقروء</translation>
     </message>
     <message>
-        <source>%1 expiries unread|plural:zero</source>
-        <translation>%1 استحقاق غير مقروء</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:one</source>
-        <translation>استحقاق واحد غير مقروء</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:two</source>
-        <translation>استحقاقان غير مقروءين</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:few</source>
-        <translation>%1 استحقاقات غير مقروءة</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:many</source>
-        <translation>%1 استحقاقًا غير مقروء</translation>
-    </message>
-    <message>
         <source>%1 subsidiary</source>
         <translation>%1 شركة تابعة</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:zero</source>
-        <translation>%1 شركة تابعة</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:one</source>
-        <translation>شركة تابعة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:two</source>
-        <translation>شركتان تابعتان</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:few</source>
-        <translation>%1 شركات تابعة</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:many</source>
-        <translation>%1 شركةً تابعة</translation>
     </message>
     <message>
         <source>%1 idea ranked</source>
         <translation>%1 فكرة مرتبة</translation>
     </message>
     <message>
-        <source>%1 ideas ranked|plural:zero</source>
-        <translation>%1 فكرة مرتبة</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:one</source>
-        <translation>فكرة واحدة مرتبة</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:two</source>
-        <translation>فكرتان مرتبتان</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:few</source>
-        <translation>%1 أفكار مرتبة</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:many</source>
-        <translation>%1 فكرةً مرتبة</translation>
-    </message>
-    <message>
         <source>FEEDS STALE · %1 idea ranked</source>
         <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:zero</source>
-        <translation>تغذيات قديمة · %1 فكرة مرتبة</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
-        <translation>تغذيات قديمة · فكرة واحدة مرتبة</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:two</source>
-        <translation>تغذيات قديمة · فكرتان مرتبتان</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:few</source>
-        <translation>تغذيات قديمة · %1 أفكار مرتبة</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:many</source>
-        <translation>تغذيات قديمة · %1 فكرةً مرتبة</translation>
     </message>
     <message>
         <source>+%1 more symbol</source>
         <translation>+%1 رمز آخر</translation>
     </message>
     <message>
-        <source>+%1 more symbols|plural:zero</source>
-        <translation>+%1 رمز آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:one</source>
-        <translation>+رمز واحد آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:two</source>
-        <translation>+رمزان آخران</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:few</source>
-        <translation>+%1 رموز أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:many</source>
-        <translation>+%1 رمزًا آخر</translation>
-    </message>
-    <message>
         <source>%1 SYMBOL</source>
         <translation>%1 رمز</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:zero</source>
-        <translation>%1 رمز</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:one</source>
-        <translation>رمز واحد</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:two</source>
-        <translation>رمزان</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:few</source>
-        <translation>%1 رموز</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:many</source>
-        <translation>%1 رمزًا</translation>
     </message>
     <message>
         <source>Voice: Ship voice — %1 clip loaded</source>
         <translation>الصوت: صوت السفينة — تم تحميل %1 مقطع</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:zero</source>
-        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطع</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
-        <translation>الصوت: صوت السفينة — تم تحميل مقطع واحد</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:two</source>
-        <translation>الصوت: صوت السفينة — تم تحميل مقطعين</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:few</source>
-        <translation>الصوت: صوت السفينة — تم تحميل %1 مقاطع</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:many</source>
-        <translation>الصوت: صوت السفينة — تم تحميل %1 مقطعًا</translation>
-    </message>
-    <message>
         <source>%1 PANEL OPEN</source>
         <translation>%1 لوحة مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:zero</source>
-        <translation>%1 لوحة مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:one</source>
-        <translation>لوحة واحدة مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:two</source>
-        <translation>لوحتان مفتوحتان</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:few</source>
-        <translation>%1 لوحات مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:many</source>
-        <translation>%1 لوحةً مفتوحة</translation>
     </message>
     <message>
         <source>%1 entry — arrows walk it, typing filters.</source>
         <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:zero</source>
-        <translation>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
-        <translation>مُدخل واحد — الأسهم تتنقل إليه، والكتابة تصفّيه.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:two</source>
-        <translation>مُدخلان — الأسهم تتنقل بينهما، والكتابة تصفّيهما.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:few</source>
-        <translation>%1 مُدخلات — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:many</source>
-        <translation>%1 مُدخلًا — الأسهم تتنقل بينها، والكتابة تصفّيها.</translation>
-    </message>
-    <message>
         <source>%1 ROUND TRIP</source>
         <translation>%1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:zero</source>
-        <translation>%1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:one</source>
-        <translation>صفقة واحدة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:two</source>
-        <translation>صفقتان ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:few</source>
-        <translation>%1 صفقات ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:many</source>
-        <translation>%1 صفقةً ذهابًا وإيابًا</translation>
     </message>
     <message>
         <source>— · %1 bar</source>
         <translation>— · %1 شمعة</translation>
     </message>
     <message>
-        <source>— · %1 bars|plural:zero</source>
-        <translation>— · %1 شمعة</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:one</source>
-        <translation>— · شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:two</source>
-        <translation>— · شمعتان</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:few</source>
-        <translation>— · %1 شموع</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:many</source>
-        <translation>— · %1 شمعةً</translation>
-    </message>
-    <message>
         <source>Delete %1 Drawing</source>
         <translation>حذف %1 رسم</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:zero</source>
-        <translation>حذف %1 رسم</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:one</source>
-        <translation>حذف رسم واحد</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:two</source>
-        <translation>حذف رسمين</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:few</source>
-        <translation>حذف %1 رسومات</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:many</source>
-        <translation>حذف %1 رسمًا</translation>
     </message>
     <message>
         <source>… +%1 more slice</source>
         <translation>… %1 شريحة أخرى</translation>
     </message>
     <message>
-        <source>… +%1 more slices|plural:zero</source>
-        <translation>… %1 شريحة أخرى</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:one</source>
-        <translation>… شريحة أخرى واحدة</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:two</source>
-        <translation>… شريحتان أخريان</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:few</source>
-        <translation>… %1 شرائح أخرى</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:many</source>
-        <translation>… %1 شريحةً أخرى</translation>
-    </message>
-    <message>
         <source>Cancelled — %1 slice remaining</source>
         <translation>أُلغي — تبقى %1 شريحة</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:zero</source>
-        <translation>أُلغي — تبقى %1 شريحة</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:one</source>
-        <translation>أُلغي — تبقى شريحة واحدة</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:two</source>
-        <translation>أُلغي — تبقى شريحتان</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:few</source>
-        <translation>أُلغي — تبقى %1 شرائح</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:many</source>
-        <translation>أُلغي — تبقى %1 شريحةً</translation>
     </message>
     <message>
         <source>%1 line · tailing</source>
         <translation>%1 سطر · متابعة</translation>
     </message>
     <message>
-        <source>%1 lines · tailing|plural:zero</source>
-        <translation>%1 سطر · متابعة</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:one</source>
-        <translation>سطر واحد · متابعة</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:two</source>
-        <translation>سطران · متابعة</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:few</source>
-        <translation>%1 أسطر · متابعة</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:many</source>
-        <translation>%1 سطرًا · متابعة</translation>
-    </message>
-    <message>
         <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
         <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:zero</source>
-        <translation>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
-        <translation>رمز واحد  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:two</source>
-        <translation>رمزان  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:few</source>
-        <translation>%1 رموز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:many</source>
-        <translation>%1 رمزًا  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</translation>
     </message>
     <message>
         <source>Receiving — %1 bar</source>
         <translation>جارٍ الاستلام — %1 شمعة</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars|plural:zero</source>
-        <translation>جارٍ الاستلام — %1 شمعة</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:one</source>
-        <translation>جارٍ الاستلام — شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:two</source>
-        <translation>جارٍ الاستلام — شمعتان</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:few</source>
-        <translation>جارٍ الاستلام — %1 شموع</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:many</source>
-        <translation>جارٍ الاستلام — %1 شمعةً</translation>
-    </message>
-    <message>
         <source>Complete — %1 bar</source>
         <translation>اكتمل — %1 شمعة</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:zero</source>
-        <translation>اكتمل — %1 شمعة</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:one</source>
-        <translation>اكتمل — شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:two</source>
-        <translation>اكتمل — شمعتان</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:few</source>
-        <translation>اكتمل — %1 شموع</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:many</source>
-        <translation>اكتمل — %1 شمعةً</translation>
     </message>
     <message>
         <source>CONSENSUS — %1 analyst</source>
         <translation>الإجماع — %1 محلل</translation>
     </message>
     <message>
-        <source>CONSENSUS — %1 analysts|plural:zero</source>
-        <translation>الإجماع — %1 محلل</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:one</source>
-        <translation>الإجماع — محلل واحد</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:two</source>
-        <translation>الإجماع — محللان</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:few</source>
-        <translation>الإجماع — %1 محللين</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:many</source>
-        <translation>الإجماع — %1 محللًا</translation>
-    </message>
-    <message>
         <source>of %1 peer</source>
         <translation>من %1 نظير</translation>
     </message>
     <message>
-        <source>of %1 peers|plural:zero</source>
-        <translation>من %1 نظير</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:one</source>
-        <translation>من نظير واحد</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:two</source>
-        <translation>من نظيرين</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:few</source>
-        <translation>من %1 نظراء</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:many</source>
-        <translation>من %1 نظيرًا</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:zero</source>
-        <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
-        <translation>جدران غاما · سعر تنفيذ واحد خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:two</source>
-        <translation>جدران غاما · سعرا تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:few</source>
-        <translation>جدران غاما · %1 أسعار تنفيذ خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:many</source>
         <translation>جدران غاما · %1 سعر تنفيذ خارج العرض</translation>
     </message>
     <message>
@@ -30575,1332 +28483,96 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>+%1 شرط إضافي على هذا الإعداد</translation>
     </message>
     <message>
-        <source>+%1 more conditions on this setup|plural:zero</source>
-        <translation>+%1 شرط إضافي على هذا الإعداد</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:one</source>
-        <translation>+شرط إضافي واحد على هذا الإعداد</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:two</source>
-        <translation>+شرطان إضافيان على هذا الإعداد</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:few</source>
-        <translation>+%1 شروط إضافية على هذا الإعداد</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:many</source>
-        <translation>+%1 شرطًا إضافيًا على هذا الإعداد</translation>
-    </message>
-    <message>
         <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
         <translation>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:zero</source>
-        <translation>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
-        <translation>مروحة الحركة البراونية الهندسية — مسار واحد · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:two</source>
-        <translation>مروحة الحركة البراونية الهندسية — مساران · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:few</source>
-        <translation>مروحة الحركة البراونية الهندسية — %1 مسارات · مخروط مئيني تجريبي ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:many</source>
-        <translation>مروحة الحركة البراونية الهندسية — %1 مسارًا · مخروط مئيني تجريبي ±σ</translation>
     </message>
     <message>
         <source>max %1 contract</source>
         <translation>الحد الأقصى %1 عقد</translation>
     </message>
     <message>
-        <source>max %1 contracts|plural:zero</source>
-        <translation>الحد الأقصى %1 عقد</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:one</source>
-        <translation>الحد الأقصى عقد واحد</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:two</source>
-        <translation>الحد الأقصى عقدان</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:few</source>
-        <translation>الحد الأقصى %1 عقود</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:many</source>
-        <translation>الحد الأقصى %1 عقدًا</translation>
-    </message>
-    <message>
         <source>min %1 day</source>
         <translation>الحد الأدنى %1 يوم</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:zero</source>
-        <translation>الحد الأدنى %1 يوم</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:one</source>
-        <translation>الحد الأدنى يوم واحد</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:two</source>
-        <translation>الحد الأدنى يومان</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:few</source>
-        <translation>الحد الأدنى %1 أيام</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:many</source>
-        <translation>الحد الأدنى %1 يومًا</translation>
     </message>
     <message>
         <source>%1 ship near 7 straits · freight</source>
         <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight|plural:zero</source>
-        <translation>%1 سفينة قرب 7 مضائق · الشحن</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:one</source>
-        <translation>سفينة واحدة قرب 7 مضائق · الشحن</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:two</source>
-        <translation>سفينتان قرب 7 مضائق · الشحن</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:few</source>
-        <translation>%1 سفن قرب 7 مضائق · الشحن</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:many</source>
-        <translation>%1 سفينةً قرب 7 مضائق · الشحن</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:zero</source>
-        <translation>%1 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:one</source>
-        <translation>صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:one</source>
-        <translation>اختبار واحد</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:one</source>
-        <translation>+مستوى آخر واحد</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:one</source>
-        <translation>مستوى منتهٍ واحد — تنظيف</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:one</source>
-        <translation>شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
-        <translation>العمولات: لا بيانات رسوم لصفقة واحدة — صافيها إجمالي</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
-        <translation>العمولات: صفقة واحدة مقدّرة من جدولك</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:one</source>
-        <translation>أغلقت صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:one</source>
-        <translation>عبر جلسة واحدة هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:one</source>
-        <translation>لقطة واحدة مسجّلة لكنها مفقودة من القرص</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:one</source>
-        <translation>صفقة متعادلة واحدة</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:one</source>
-        <translation>نُسخ وسم واحد من الصفقة أعلاه</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:one</source>
-        <translation>إلى صفقة واحدة.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:one</source>
-        <translation>مُسحت الوسوم من صفقة واحدة.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:one</source>
-        <translation>وُسمت صفقة واحدة.</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:one</source>
-        <translation>تطابق واحد</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:one</source>
-        <translation>إطلاق واحد</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:one</source>
-        <translation>رمز واحد</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:one</source>
-        <translation>إشارة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 BARS</source>
-        <translation>%1 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:zero</source>
-        <translation>%1 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:one</source>
-        <translation>شمعة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:zero</source>
-        <translation>%1 تيك</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation>تيك واحد</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:two</source>
-        <translation>تيكان</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:few</source>
-        <translation>%1 تيكات</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:many</source>
-        <translation>%1 تيكًا</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:zero</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصال هذه العقدة الوحيد. متابعة؟</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:two</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالَي هذه العقدة. متابعة؟</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:few</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:many</source>
-        <translation>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:zero</source>
-        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:two</source>
-        <translation>حذف “%1” واتصاليه الـ %2؟</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:few</source>
-        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:many</source>
-        <translation>حذف “%1” واتصالاته الـ %2؟</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:zero</source>
-        <translation>%1 اختبار</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:zero</source>
-        <translation>+%1 مستوى آخر</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:zero</source>
-        <translation>%1 مستوى منتهٍ — تنظيف</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:zero</source>
-        <translation>%1 شمعة</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:zero</source>
-        <translation>+%1 لوح دراسات غير معروض - %2</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:zero</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:zero</source>
-        <translation>العمولات: %1 صفقة مقدّرة من جدولك</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:zero</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسة</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:zero</source>
-        <translation>أغلقت %1 صفقة</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:zero</source>
-        <translation>عبر %1 جلسة هذا الشهر.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:zero</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:zero</source>
-        <translation>لم يُبلغ الهدف في %1 جلسة: %2 من %3</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:zero</source>
-        <translation>%1 لقطة مسجّلة لكنها مفقودة من القرص</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:zero</source>
-        <translation>%1 صفقة متعادلة</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:zero</source>
-        <translation>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:zero</source>
-        <translation>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:zero</source>
-        <translation>نُسخ %1 وسم من الصفقة أعلاه</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:zero</source>
-        <translation>إلى %1 صفقة.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:zero</source>
-        <translation>مُسحت الوسوم من %1 صفقة.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:zero</source>
-        <translation>وُسمت %1 صفقة.</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:zero</source>
-        <translation>%1 تطابق</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:zero</source>
-        <translation>%1 إطلاق</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:zero</source>
-        <translation>%1 رمز</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:zero</source>
-        <translation>%1 إشارة</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
         <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:zero</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوج واحد مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:two</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوجان مخفيان: الساقان تتشاركان شموعًا قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:few</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 أزواج مخفية: الساقان تتشاركان شموعًا قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:many</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوجًا مخفيًا: الساقان تتشاركان شموعًا قليلة جدًا</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
         <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
         <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:zero</source>
-        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
-        <translation>عادت لوحة عائمة واحدة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:two</source>
-        <translation>عادت لوحتان عائمتان على شاشة لم تعد متصلة - تم إرساؤهما هنا.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:few</source>
-        <translation>عادت %1 لوحات عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:many</source>
-        <translation>عادت %1 لوحةً عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
         <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
     </message>
     <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:zero</source>
-        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
-        <translation>أُلغي أمر واحد قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:two</source>
-        <translation>أُلغي أمران قائمان لدى الوسيط كانا سيضيفان مخاطرة. تُركت مخارج الحماية كما هي.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:few</source>
-        <translation>أُلغيت %1 أوامر قائمة لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:many</source>
-        <translation>أُلغي %1 أمرًا قائمًا لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
         <source>%1 panel moved into the main window because its monitor is not connected.</source>
         <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:zero</source>
-        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
-        <translation>نُقلت لوحة واحدة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:two</source>
-        <translation>نُقلت لوحتان إلى النافذة الرئيسية لأن شاشتهما غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:few</source>
-        <translation>نُقلت %1 لوحات إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:many</source>
-        <translation>نُقلت %1 لوحةً إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
     </message>
     <message>
         <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
         <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
     </message>
     <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:zero</source>
-        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
-        <translation>تعذّرت استعادة لوحة واحدة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:two</source>
-        <translation>تعذّرت استعادة لوحتين — أعد فتحهما ثم التقط التخطيط من جديد.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:few</source>
-        <translation>تعذّرت استعادة %1 لوحات — أعد فتحها ثم التقط التخطيط من جديد.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:many</source>
-        <translation>تعذّرت استعادة %1 لوحةً — أعد فتحها ثم التقط التخطيط من جديد.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>تم استبدال %1 موضع.</translation>
-    </message>
-    <message>
         <source>Replaced %1 occurrence.</source>
         <translation>تم استبدال %1 موضع.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:zero</source>
-        <translation>تم استبدال %1 موضع.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:one</source>
-        <translation>تم استبدال موضع واحد.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:two</source>
-        <translation>تم استبدال موضعين.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:few</source>
-        <translation>تم استبدال %1 مواضع.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:many</source>
-        <translation>تم استبدال %1 موضعًا.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
     </message>
     <message>
         <source>%1 non-fill row filtered</source>
         <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
     </message>
     <message>
-        <source>%1 non-fill rows filtered|plural:zero</source>
-        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:one</source>
-        <translation>تمت تصفية صف واحد ليس عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:two</source>
-        <translation>تمت تصفية صفين ليسا عمليتي تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:few</source>
-        <translation>تمت تصفية %1 صفوف ليست عمليات تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:many</source>
-        <translation>تمت تصفية %1 صفًا ليس عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>تم تخطي %1 صف</translation>
-    </message>
-    <message>
         <source>%1 row skipped</source>
         <translation>تم تخطي %1 صف</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:zero</source>
-        <translation>تم تخطي %1 صف</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:one</source>
-        <translation>تم تخطي صف واحد</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:two</source>
-        <translation>تم تخطي صفين</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:few</source>
-        <translation>تم تخطي %1 صفوف</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:many</source>
-        <translation>تم تخطي %1 صفًا</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
     </message>
     <message>
         <source>booking %1 fill…</source>
         <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
     </message>
     <message>
-        <source>booking %1 fills…|plural:zero</source>
-        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:one</source>
-        <translation>جارٍ تسجيل عملية تنفيذ واحدة…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:two</source>
-        <translation>جارٍ تسجيل عمليتي تنفيذ…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:few</source>
-        <translation>جارٍ تسجيل %1 عمليات تنفيذ…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:many</source>
-        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
         <source>%1 trade auto-logged today</source>
         <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:zero</source>
-        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:one</source>
-        <translation>صفقة واحدة سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:two</source>
-        <translation>صفقتان سُجلتا تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:few</source>
-        <translation>%1 صفقات سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:many</source>
-        <translation>%1 صفقةً سُجلت تلقائيًا اليوم</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>جارٍ تصدير %1 صفقة…</translation>
     </message>
     <message>
         <source>Exporting %1 trade…</source>
         <translation>جارٍ تصدير %1 صفقة…</translation>
     </message>
     <message>
-        <source>Exporting %1 trades…|plural:zero</source>
-        <translation>جارٍ تصدير %1 صفقة…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:one</source>
-        <translation>جارٍ تصدير صفقة واحدة…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:two</source>
-        <translation>جارٍ تصدير صفقتين…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:few</source>
-        <translation>جارٍ تصدير %1 صفقات…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:many</source>
-        <translation>جارٍ تصدير %1 صفقةً…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:zero</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:one</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:two</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:few</source>
-        <translation>صُدّرت %1 صفقات ← %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:many</source>
-        <translation>صُدّرت %1 صفقةً ← %2</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
         <source>%1 day with a close &lt;= 0 left out</source>
         <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:zero</source>
-        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
-        <translation>استُبعد يوم واحد بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:two</source>
-        <translation>استُبعد يومان بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:few</source>
-        <translation>استُبعدت %1 أيام بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:many</source>
-        <translation>استُبعد %1 يومًا بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
     </message>
     <message>
         <source>%1 bar time with a close &lt;= 0 left out</source>
         <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
     </message>
     <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:zero</source>
-        <translation>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
-        <translation>استُبعد وقت شمعة واحد بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:two</source>
-        <translation>استُبعد وقتا شمعة بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:few</source>
-        <translation>استُبعدت %1 أوقات شموع بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:many</source>
-        <translation>استُبعد %1 وقتًا للشموع بإغلاق &lt;= 0</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
         <source>working orders cancelled on %1 symbol — no open positions</source>
         <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:zero</source>
-        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
-        <translation>أُلغيت الأوامر المعلقة على رمز واحد — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:two</source>
-        <translation>أُلغيت الأوامر المعلقة على رمزين — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:few</source>
-        <translation>أُلغيت الأوامر المعلقة على %1 رموز — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:many</source>
-        <translation>أُلغيت الأوامر المعلقة على %1 رمزًا — لا مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>جارٍ تسوية %1 صوت…</translation>
     </message>
     <message>
         <source>Normalizing %1 cue…</source>
         <translation>جارٍ تسوية %1 صوت…</translation>
     </message>
     <message>
-        <source>Normalizing %1 cues…|plural:zero</source>
-        <translation>جارٍ تسوية %1 صوت…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:one</source>
-        <translation>جارٍ تسوية صوت واحد…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:two</source>
-        <translation>جارٍ تسوية صوتين…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:few</source>
-        <translation>جارٍ تسوية %1 أصوات…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:many</source>
-        <translation>جارٍ تسوية %1 صوتًا…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>انطلق %1 تنبيه آخر: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:zero</source>
-        <translation>انطلق %1 تنبيه آخر، آخرها: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:one</source>
-        <translation>انطلق %1 تنبيه آخر: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:two</source>
-        <translation>انطلق %1 تنبيهان آخران، آخرهما: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:few</source>
-        <translation>انطلقت %1 تنبيهات أخرى، آخرها: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:many</source>
-        <translation>انطلق %1 تنبيهًا آخر، آخرها: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:zero</source>
-        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
-        <translation>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:two</source>
-        <translation>عادت %1 شمعتان مسجلتان فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:few</source>
-        <translation>عادت %1 شموع مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:many</source>
-        <translation>عادت %1 شمعةً مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:zero</source>
-        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:one</source>
-        <translation>%1 سفينة · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:two</source>
-        <translation>%1 سفينتان · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:few</source>
-        <translation>%1 سفن · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:many</source>
-        <translation>%1 سفينةً · %2 قرب نقاط الاختناق</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 ولاية قضائية · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:zero</source>
-        <translation>%1 ولاية قضائية · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
-        <translation>%1 ولاية قضائية · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:two</source>
-        <translation>%1 ولايتان قضائيتان · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:few</source>
-        <translation>%1 ولايات قضائية · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:many</source>
-        <translation>%1 ولايةً قضائية · %2 شاملة</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:zero</source>
-        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>مونت كارلو · %1 مسار · %2 يوم</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:two</source>
-        <translation>مونت كارلو · %1 مساران · %2 يوم</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:few</source>
-        <translation>مونت كارلو · %1 مسارات · %2 يوم</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:many</source>
-        <translation>مونت كارلو · %1 مسارًا · %2 يوم</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:zero</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:two</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادان)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:few</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:many</source>
-        <translation>صُدّرت مساحة العمل إلى %1 (%2 إعدادًا)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:zero</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعداد)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:two</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعدادان)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:few</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعدادات)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:many</source>
-        <translation>استُوردت مساحة العمل من %1 (%2 إعدادًا)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:zero</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:one</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:two</source>
-        <translation>%1 · %2 شمعتان</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:few</source>
-        <translation>%1 · %2 شموع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:many</source>
-        <translation>%1 · %2 شمعةً</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 مسار</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:zero</source>
-        <translation>%1 · %2 مسار</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:one</source>
-        <translation>%1 · %2 مسار</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:two</source>
-        <translation>%1 · %2 مساران</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:few</source>
-        <translation>%1 · %2 مسارات</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:many</source>
-        <translation>%1 · %2 مسارًا</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:zero</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:one</source>
-        <translation>%1 · %2 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:two</source>
-        <translation>%1 · %2 شمعتان</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:few</source>
-        <translation>%1 · %2 شموع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:many</source>
-        <translation>%1 · %2 شمعةً</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>الحجم %1  -  %2 شمعة</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:zero</source>
-        <translation>الحجم %1  -  %2 شمعة</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>الحجم %1  -  %2 شمعة</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:two</source>
-        <translation>الحجم %1  -  %2 شمعتان</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:few</source>
-        <translation>الحجم %1  -  %2 شموع</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:many</source>
-        <translation>الحجم %1  -  %2 شمعةً</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 صف)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:zero</source>
-        <translation>%1  (%2 صف)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:one</source>
-        <translation>%1  (%2 صف)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:two</source>
-        <translation>%1  (%2 صفان)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:few</source>
-        <translation>%1  (%2 صفوف)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:many</source>
-        <translation>%1  (%2 صفًا)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:zero</source>
-        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
-        <translation>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:two</source>
-        <translation>الحد الأقصى %1 عقدان: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:few</source>
-        <translation>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:many</source>
-        <translation>الحد الأقصى %1 عقدًا: قد يوصلك هذا الأمر إلى %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:zero</source>
-        <translation>رينكو، قوالب بـ %1 نقطة</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>رينكو، قوالب بنقطة واحدة</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:two</source>
-        <translation>رينكو، قوالب بنقطتين</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:few</source>
-        <translation>رينكو، قوالب بـ %1 نقاط</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:many</source>
-        <translation>رينكو، قوالب بـ %1 نقطةً</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 صفقة — لا منحنى</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:zero</source>
-        <translation>%1 صفقة — لا منحنى</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:one</source>
-        <translation>صفقة واحدة — لا منحنى</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:two</source>
-        <translation>صفقتان — لا منحنى</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:few</source>
-        <translation>%1 صفقات — لا منحنى</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:many</source>
-        <translation>%1 صفقةً — لا منحنى</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>فُصلت %1 %2</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 لوحة</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:zero</source>
-        <translation>%1 لوحة</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:one</source>
-        <translation>لوحة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:two</source>
-        <translation>لوحتان</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:few</source>
-        <translation>%1 لوحات</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:many</source>
-        <translation>%1 لوحةً</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>عبر %1 شاشة</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:zero</source>
-        <translation>عبر %1 شاشة</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:one</source>
-        <translation>عبر شاشة واحدة</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:two</source>
-        <translation>عبر شاشتين</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:few</source>
-        <translation>عبر %1 شاشات</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:many</source>
-        <translation>عبر %1 شاشةً</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>أُرسلت أوامر إغلاق %1%2؛ تتأكد عمليات التنفيذ على الشريط</translation>
     </message>
     <message>
-        <source>for %1 positions</source>
-        <translation>لـ %1 مركز</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:zero</source>
-        <translation>لـ %1 مركز</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:one</source>
-        <translation>لمركز واحد</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:two</source>
-        <translation>لمركزين</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:few</source>
-        <translation>لـ %1 مراكز</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:many</source>
-        <translation>لـ %1 مركزًا</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 في مجلد اللقطات (%3) · قاعدة البيانات %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 صفقة ذهابًا وإيابًا مغلقة</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:zero</source>
-        <translation>%1 صفقة ذهابًا وإيابًا مغلقة</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:one</source>
-        <translation>صفقة ذهابًا وإيابًا مغلقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:two</source>
-        <translation>صفقتان ذهابًا وإيابًا مغلقتان</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:few</source>
-        <translation>%1 صفقات ذهابًا وإيابًا مغلقة</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:many</source>
-        <translation>%1 صفقةً ذهابًا وإيابًا مغلقة</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 صورة</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:zero</source>
-        <translation>%1 صورة</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:one</source>
-        <translation>صورة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:two</source>
-        <translation>صورتان</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:few</source>
-        <translation>%1 صور</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:many</source>
-        <translation>%1 صورةً</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:zero</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:one</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:two</source>
-        <translation>جارٍ التسجيل… %1 من %2 عمليتي تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:few</source>
-        <translation>جارٍ التسجيل… %1 من %2 عمليات تنفيذ</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:many</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
     </message>
     <message>
         <source>%1 panel</source>
@@ -31931,416 +28603,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>خلال %1 جلسة</translation>
     </message>
     <message>
-        <source>over %1 sessions</source>
-        <translation>خلال %1 جلسة</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:zero</source>
-        <translation>خلال %1 جلسة</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:one</source>
-        <translation>خلال جلسة واحدة</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:two</source>
-        <translation>خلال جلستين</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:few</source>
-        <translation>خلال %1 جلسات</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:many</source>
-        <translation>خلال %1 جلسةً</translation>
-    </message>
-    <message>
         <source>%1 CAPTURE</source>
         <translation>%1 لقطة</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 لقطة</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:zero</source>
-        <translation>%1 لقطة</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:one</source>
-        <translation>لقطة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:two</source>
-        <translation>لقطتان</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:few</source>
-        <translation>%1 لقطات</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:many</source>
-        <translation>%1 لقطةً</translation>
     </message>
     <message>
         <source>%1 TRADE</source>
         <translation>%1 صفقة</translation>
     </message>
     <message>
-        <source>%1 TRADES</source>
-        <translation>%1 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:zero</source>
-        <translation>%1 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:one</source>
-        <translation>صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:two</source>
-        <translation>صفقتان</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:few</source>
-        <translation>%1 صفقات</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:many</source>
-        <translation>%1 صفقةً</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:zero</source>
-        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:one</source>
-        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:two</source>
-        <translation>تقييم %1 من %2 عمليتي تنفيذ</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:few</source>
-        <translation>تقييم %1 من %2 عمليات تنفيذ</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:many</source>
-        <translation>تقييم %1 من %2 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>عرض %1 من %2 قراءة</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:zero</source>
-        <translation>عرض %1 من %2 قراءة</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:one</source>
-        <translation>عرض %1 من %2 قراءة</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:two</source>
-        <translation>عرض %1 من %2 قراءتين</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:few</source>
-        <translation>عرض %1 من %2 قراءات</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:many</source>
-        <translation>عرض %1 من %2 قراءة</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>عرض %1 من %2 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:zero</source>
-        <translation>عرض %1 من %2 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:one</source>
-        <translation>عرض %1 من %2 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:two</source>
-        <translation>عرض %1 من %2 سعري تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:few</source>
-        <translation>عرض %1 من %2 أسعار تنفيذ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:many</source>
-        <translation>عرض %1 من %2 سعر تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 من %2 جلسة</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:zero</source>
-        <translation>%1 من %2 جلسة</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:one</source>
-        <translation>%1 من %2 جلسة</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:two</source>
-        <translation>%1 من %2 جلستين</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:few</source>
-        <translation>%1 من %2 جلسات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:many</source>
-        <translation>%1 من %2 جلسة</translation>
-    </message>
-    <message>
         <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
         <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:zero</source>
-        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
-        <translation>مركز واحد لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:two</source>
-        <translation>مركزان لا يُغلقان أبدًا — يبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:few</source>
-        <translation>%1 مراكز لا تُغلق أبدًا — تبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:many</source>
-        <translation>%1 مركزًا لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
     </message>
     <message>
         <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
     <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:zero</source>
-        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
-        <translation>⚠ صف واحد: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:two</source>
-        <translation>⚠ صفان: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:few</source>
-        <translation>⚠ %1 صفوف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:many</source>
-        <translation>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
-    </message>
-    <message>
         <source>of %1 trip</source>
         <translation>من %1 صفقة</translation>
     </message>
     <message>
-        <source>of %1 trips</source>
-        <translation>من %1 صفقة</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:zero</source>
-        <translation>من %1 صفقة</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>من صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:two</source>
-        <translation>من صفقتين</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:few</source>
-        <translation>من %1 صفقات</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:many</source>
-        <translation>من %1 صفقةً</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:zero</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:two</source>
-        <translation>%1 %2 تحملان إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:few</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:many</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 فعّلت وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:zero</source>
-        <translation>%1 %2 فعّلت وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 فعّلت وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:two</source>
-        <translation>%1 %2 فعّلتا وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:few</source>
-        <translation>%1 %2 فعّلت وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:many</source>
-        <translation>%1 %2 فعّلت وقف حماية</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 مدوّنة</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:zero</source>
-        <translation>%1 %2 مدوّنة</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 مدوّنة</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:two</source>
-        <translation>%1 %2 مدوّنتان</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:few</source>
-        <translation>%1 %2 مدوّنة</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:many</source>
-        <translation>%1 %2 مدوّنة</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>النتيجة %1%2 على %3 علامة</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:zero</source>
-        <translation>النتيجة %1%2 على %3 علامة</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>النتيجة %1%2 على %3 علامة</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:two</source>
-        <translation>النتيجة %1%2 على %3 علامتين</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:few</source>
-        <translation>النتيجة %1%2 على %3 علامات</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:many</source>
-        <translation>النتيجة %1%2 على %3 علامةً</translation>
-    </message>
-    <message>
         <source>of those %1 session</source>
         <translation>من تلك الجلسات الـ %1</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>من تلك الجلسات الـ %1</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:zero</source>
-        <translation>من تلك الجلسات الـ %1</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>من تلك الجلسة الواحدة</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:two</source>
-        <translation>من هاتين الجلستين</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:few</source>
-        <translation>من تلك الجلسات الـ %1</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:many</source>
-        <translation>من تلك الجلسات الـ %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:zero</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:two</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:few</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:many</source>
-        <translation>انتهت %1 %2 على ربح.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
@@ -32351,56 +28635,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 صفقة رابحة</translation>
     </message>
     <message>
-        <source>%1 winners</source>
-        <translation>%1 صفقة رابحة</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:zero</source>
-        <translation>%1 صفقة رابحة</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>صفقة رابحة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:two</source>
-        <translation>صفقتان رابحتان</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:few</source>
-        <translation>%1 صفقات رابحة</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:many</source>
-        <translation>%1 صفقةً رابحةً</translation>
-    </message>
-    <message>
         <source>%1 loser</source>
         <translation>%1 صفقة خاسرة</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 صفقة خاسرة</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:zero</source>
-        <translation>%1 صفقة خاسرة</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>صفقة خاسرة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:two</source>
-        <translation>صفقتان خاسرتان</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:few</source>
-        <translation>%1 صفقات خاسرة</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:many</source>
-        <translation>%1 صفقةً خاسرةً</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
@@ -32411,448 +28647,36 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>صفقاتك الرابحة الـ %1</translation>
     </message>
     <message>
-        <source>your %1 winners</source>
-        <translation>صفقاتك الرابحة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:zero</source>
-        <translation>صفقاتك الرابحة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>صفقتك الرابحة الوحيدة</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:two</source>
-        <translation>صفقتيك الرابحتين</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:few</source>
-        <translation>صفقاتك الرابحة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:many</source>
-        <translation>صفقاتك الرابحة الـ %1</translation>
-    </message>
-    <message>
         <source>your %1 loser</source>
         <translation>صفقاتك الخاسرة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>صفقاتك الخاسرة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:zero</source>
-        <translation>صفقاتك الخاسرة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>صفقتك الخاسرة الوحيدة</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:two</source>
-        <translation>صفقتيك الخاسرتين</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:few</source>
-        <translation>صفقاتك الخاسرة الـ %1</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:many</source>
-        <translation>صفقاتك الخاسرة الـ %1</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:zero</source>
-        <translation>%1 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>دقيقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:two</source>
-        <translation>دقيقتين</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:few</source>
-        <translation>%1 دقائق</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:many</source>
-        <translation>%1 دقيقةً</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:zero</source>
-        <translation>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>صفقة واحدة غامضة (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:two</source>
-        <translation>صفقتان غامضتان (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:few</source>
-        <translation>%1 صفقات غامضة (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:many</source>
-        <translation>%1 صفقةً غامضةً (دقيقة واحدة بلغت الاثنين)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:zero</source>
-        <translation>%1 صفقة تعذر جلبها</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>صفقة واحدة تعذر جلبها</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:two</source>
-        <translation>صفقتان تعذر جلبهما</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:few</source>
-        <translation>%1 صفقات تعذر جلبها</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:many</source>
-        <translation>%1 صفقةً تعذر جلبها</translation>
     </message>
     <message>
         <source>of %1 filer</source>
         <translation>من %1 مُفصح</translation>
     </message>
     <message>
-        <source>of %1 filers</source>
-        <translation>من %1 مُفصح</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:zero</source>
-        <translation>من %1 مُفصح</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>من مُفصح واحد</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:two</source>
-        <translation>من مُفصحَين</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:few</source>
-        <translation>من %1 مُفصحين</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:many</source>
-        <translation>من %1 مُفصحًا</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:zero</source>
-        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:two</source>
-        <translation>%1 %2 مطابقان · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:few</source>
-        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:many</source>
-        <translation>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:zero</source>
-        <translation>%1 / %2 حقيقة مطابقة</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 حقيقة مطابقة</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:two</source>
-        <translation>%1 / %2 حقيقتان مطابقتان</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:few</source>
-        <translation>%1 / %2 حقائق مطابقة</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:many</source>
-        <translation>%1 / %2 حقيقةً مطابقةً</translation>
-    </message>
-    <message>
         <source>%1 fact</source>
         <translation>%1 حقيقة</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 حقيقة</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:zero</source>
-        <translation>%1 حقيقة</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>حقيقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:two</source>
-        <translation>حقيقتان</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:few</source>
-        <translation>%1 حقائق</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:many</source>
-        <translation>%1 حقيقةً</translation>
     </message>
     <message>
         <source>%1 section</source>
         <translation>%1 قسم</translation>
     </message>
     <message>
-        <source>%1 sections</source>
-        <translation>%1 قسم</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:zero</source>
-        <translation>%1 قسم</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>قسم واحد</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:two</source>
-        <translation>قسمان</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:few</source>
-        <translation>%1 أقسام</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:many</source>
-        <translation>%1 قسمًا</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>للقراءة فقط، مباشرة من قاعدة بيانات السفينة</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:zero</source>
-        <translation>%1/%2 رمز غير متاح</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 رمز غير متاح</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:two</source>
-        <translation>%1/%2 رمزان غير متاحين</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:few</source>
-        <translation>%1/%2 رموز غير متاحة</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:many</source>
-        <translation>%1/%2 رمزًا غير متاح</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:zero</source>
-        <translation>%1/%2 تغذية</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 تغذية</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:two</source>
-        <translation>%1/%2 تغذيتان</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:few</source>
-        <translation>%1/%2 تغذيات</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:many</source>
-        <translation>%1/%2 تغذيةً</translation>
     </message>
     <message>
         <source>%1 row</source>
         <translation>%1 صف</translation>
     </message>
     <message>
-        <source>%1 rows</source>
-        <translation>%1 صف</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:zero</source>
-        <translation>%1 صف</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>صف واحد</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:two</source>
-        <translation>صفان</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:few</source>
-        <translation>%1 صفوف</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:many</source>
-        <translation>%1 صفًا</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 أمر قائم</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:zero</source>
-        <translation>%1 أمر قائم</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>أمر واحد قائم</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:two</source>
-        <translation>أمران قائمان</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:few</source>
-        <translation>%1 أوامر قائمة</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:many</source>
-        <translation>%1 أمرًا قائمًا</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 أمر منفذ</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:zero</source>
-        <translation>%1 أمر منفذ</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>أمر واحد منفذ</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:two</source>
-        <translation>أمران منفذان</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:few</source>
-        <translation>%1 أوامر منفذة</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:many</source>
-        <translation>%1 أمرًا منفذًا</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 أمر ملغى</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:zero</source>
-        <translation>%1 أمر ملغى</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>أمر واحد ملغى</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:two</source>
-        <translation>أمران ملغيان</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:few</source>
-        <translation>%1 أوامر ملغاة</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:many</source>
-        <translation>%1 أمرًا ملغى</translation>
-    </message>
-    <message>
         <source>%1 drawing</source>
         <translation>%1 رسم</translation>
     </message>
     <message>
-        <source>%1 drawings</source>
-        <translation>%1 رسم</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:zero</source>
-        <translation>%1 رسم</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>رسم واحد</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:two</source>
-        <translation>رسمان</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:few</source>
-        <translation>%1 رسومات</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:many</source>
-        <translation>%1 رسمًا</translation>
-    </message>
-    <message>
         <source>%1 study</source>
         <translation>%1 دراسة</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 دراسة</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:zero</source>
-        <translation>%1 دراسة</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>دراسة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:two</source>
-        <translation>دراستان</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:few</source>
-        <translation>%1 دراسات</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:many</source>
-        <translation>%1 دراسةً</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -32875,60 +28699,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 نقطة تغيّر</translation>
     </message>
     <message>
-        <source>%1 change points</source>
-        <translation>%1 نقطة تغيّر</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:zero</source>
-        <translation>%1 نقطة تغيّر</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>نقطة تغيّر واحدة</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:two</source>
-        <translation>نقطتا تغيّر</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:few</source>
-        <translation>%1 نقاط تغيّر</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:many</source>
-        <translation>%1 نقطةَ تغيّر</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM غاوسي بحالتين · EM %1 تكرارًا + فيتربي</translation>
     </message>
     <message>
         <source>%1 return</source>
         <translation>%1 عائد</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 عائد</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:zero</source>
-        <translation>%1 عائد</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>عائد واحد</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:two</source>
-        <translation>عائدان</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:few</source>
-        <translation>%1 عوائد</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:many</source>
-        <translation>%1 عائدًا</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
@@ -32939,108 +28715,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>كُتب %1 تعيين</translation>
     </message>
     <message>
-        <source>%1 mappings written</source>
-        <translation>كُتب %1 تعيين</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:zero</source>
-        <translation>كُتب %1 تعيين</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>كُتب تعيين واحد</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:two</source>
-        <translation>كُتب تعيينان</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:few</source>
-        <translation>كُتبت %1 تعيينات</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:many</source>
-        <translation>كُتب %1 تعيينًا</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>تُخطّي أو رُفض %1 تعيين</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:zero</source>
-        <translation>تُخطّي أو رُفض %1</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>تُخطّي أو رُفض تعيين واحد</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:two</source>
-        <translation>تُخطّي أو رُفض تعيينان</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:few</source>
-        <translation>تُخطّيت أو رُفضت %1 تعيينات</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:many</source>
-        <translation>تُخطّي أو رُفض %1 تعيينًا</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 ملف في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 ملف في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:zero</source>
-        <translation>%1 ملف في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 ملف في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:two</source>
-        <translation>%1 ملفان في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:few</source>
-        <translation>%1 ملفات في المكتبة%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:many</source>
-        <translation>%1 ملفًا في المكتبة%2.</translation>
-    </message>
-    <message>
         <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
         <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:zero</source>
-        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>تعيين واحد مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:two</source>
-        <translation>تعيينان مقترحان. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:few</source>
-        <translation>%1 تعيينات مقترحة. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:many</source>
-        <translation>%1 تعيينًا مقترحًا. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
     </message>
     <message>
         <source>%1 · %2 · %3 · %4.</source>
@@ -33051,496 +28727,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>استُورد %1 عملية تنفيذ</translation>
     </message>
     <message>
-        <source>%1 fills imported</source>
-        <translation>استُوردت %1 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:zero</source>
-        <translation>استُورد %1 عملية تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>استُوردت عملية تنفيذ واحدة</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:two</source>
-        <translation>استُوردت عمليتا تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:few</source>
-        <translation>استُوردت %1 عمليات تنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:many</source>
-        <translation>استُوردت %1 عمليةَ تنفيذ</translation>
-    </message>
-    <message>
         <source>%1 duplicate skipped</source>
         <translation>تُخطّي %1 مكرر</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>تُخطّي %1 مكرر</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:zero</source>
-        <translation>تُخطّي %1 مكرر</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>تُخطّي مكرر واحد</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:two</source>
-        <translation>تُخطّي مكرران</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:few</source>
-        <translation>تُخطّيت %1 مكررات</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:many</source>
-        <translation>تُخطّي %1 مكررًا</translation>
     </message>
     <message>
         <source>%1 round trip formed</source>
         <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
     </message>
     <message>
-        <source>%1 round trips formed</source>
-        <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:zero</source>
-        <translation>تكوّنت %1 صفقة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>تكوّنت صفقة واحدة ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:two</source>
-        <translation>تكوّنت صفقتان ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:few</source>
-        <translation>تكوّنت %1 صفقات ذهابًا وإيابًا</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:many</source>
-        <translation>تكوّنت %1 صفقةً ذهابًا وإيابًا</translation>
-    </message>
-    <message>
         <source>%1 open position</source>
         <translation>%1 مركز مفتوح</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 مركز مفتوح</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:zero</source>
-        <translation>%1 مركز مفتوح</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>مركز مفتوح واحد</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:two</source>
-        <translation>مركزان مفتوحان</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:few</source>
-        <translation>%1 مراكز مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:many</source>
-        <translation>%1 مركزًا مفتوحًا</translation>
     </message>
     <message>
         <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
         <translation>ملاحظة: %1 مركز لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
     </message>
     <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>ملاحظة: %1 مركز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:zero</source>
-        <translation>ملاحظة: %1 مركز لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>ملاحظة: مركز واحد لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:two</source>
-        <translation>ملاحظة: مركزان لا يعودان إلى الصفر في هذا الملف ويبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:few</source>
-        <translation>ملاحظة: %1 مراكز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:many</source>
-        <translation>ملاحظة: %1 مركزًا لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:zero</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:two</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعتان محمّلتان).</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:few</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شموع محمّلة).</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:many</source>
-        <translation>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعةً محمّلةً).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:zero</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:two</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوما تداول</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:few</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 أيام تداول</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:many</source>
-        <translation>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يومَ تداول</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:zero</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:two</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترتا رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:few</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترات رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:many</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 فترةَ رجوع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:zero</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:two</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعتان</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:few</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شموع</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:many</source>
-        <translation>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعةً</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 زلزال · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:zero</source>
-        <translation>%1 زلزال · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 زلزال · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:two</source>
-        <translation>%1 زلزالان · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:few</source>
-        <translation>%1 زلازل · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:many</source>
-        <translation>%1 زلزالًا · الأقصى M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:zero</source>
-        <translation>%1 سلسلة · %2</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 سلسلة · %2</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:two</source>
-        <translation>%1 سلسلتان · %2</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:few</source>
-        <translation>%1 سلاسل · %2</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:many</source>
-        <translation>%1 سلسلةً · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 متنبئ%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:zero</source>
-        <translation>~%1 متنبئ%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 متنبئ%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:two</source>
-        <translation>~%1 متنبئَين%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:few</source>
-        <translation>~%1 متنبئين%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:many</source>
-        <translation>~%1 متنبئًا%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:zero</source>
-        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:two</source>
-        <translation>محسوب من %1 عمليتي تنفيذ مسجّلتين · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:few</source>
-        <translation>محسوب من %1 عمليات تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:many</source>
-        <translation>محسوب من %1 عمليةَ تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:zero</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:two</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومين أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:few</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 أيام أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:many</source>
-        <translation>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومًا أو %4 · الصور فقط ما دامت تتسع لـ %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:zero</source>
-        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:two</source>
-        <translation>%1 → %2 · %3 شمعتان · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:few</source>
-        <translation>%1 → %2 · %3 شموع · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:many</source>
-        <translation>%1 → %2 · %3 شمعةً · تقسيم الشراء/البيع على %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:zero</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:two</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقتين (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:few</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقات (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:many</source>
-        <translation>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقةً (95%: %4 إلى %5)، كل الشموع %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:zero</source>
-        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:two</source>
-        <translation>+%1 شمعةً: %2 انطلاقتان منفصلتان، أقل من أن يُحكم عليهما (يلزم %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:few</source>
-        <translation>+%1 شمعةً: %2 انطلاقات منفصلة، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:many</source>
-        <translation>+%1 شمعةً: %2 انطلاقةً منفصلةً، أقل من أن يُحكم عليها (يلزم %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
         <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:zero</source>
-        <translation>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>فحص النظر المسبق: الانطلاقة الوحيدة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:two</source>
-        <translation>فحص النظر المسبق: الانطلاقتان في العينة أعطتا النتيجة نفسها بالشموع حتى لحظتهما فقط.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:few</source>
-        <translation>فحص النظر المسبق: %1 من %1 انطلاقات في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:many</source>
-        <translation>فحص النظر المسبق: %1 من %1 انطلاقةً في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</translation>
-    </message>
-    <message>
         <source>of %1 earlier session</source>
         <translation>من %1 جلسة سابقة</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>من %1 جلسة سابقة</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:zero</source>
-        <translation>من %1 جلسة سابقة</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>من جلسة سابقة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:two</source>
-        <translation>من جلستين سابقتين</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:few</source>
-        <translation>من %1 جلسات سابقة</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:many</source>
-        <translation>من %1 جلسةً سابقةً</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:zero</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:two</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:few</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:many</source>
-        <translation>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
@@ -33551,156 +28759,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 سعر تنفيذ قرب السعر</translation>
     </message>
     <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 سعر تنفيذ قرب السعر</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:zero</source>
-        <translation>%1 سعر تنفيذ قرب السعر</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>سعر تنفيذ واحد قرب السعر</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:two</source>
-        <translation>سعرا تنفيذ قرب السعر</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:few</source>
-        <translation>%1 أسعار تنفيذ قرب السعر</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:many</source>
-        <translation>%1 سعرَ تنفيذ قرب السعر</translation>
-    </message>
-    <message>
         <source>%1 expiry</source>
         <translation>%1 استحقاق</translation>
     </message>
     <message>
-        <source>%1 expiries</source>
-        <translation>%1 استحقاق</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:zero</source>
-        <translation>%1 استحقاق</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>استحقاق واحد</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:two</source>
-        <translation>استحقاقان</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:few</source>
-        <translation>%1 استحقاقات</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:many</source>
-        <translation>%1 استحقاقًا</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>القائد %1 %2  ·  %3 · %4</translation>
-    </message>
-    <message>
-        <source>%1 sym</source>
-        <translation>%1 رمز</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:zero</source>
-        <translation>%1 رمز</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>رمز واحد</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:two</source>
-        <translation>رمزان</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:few</source>
-        <translation>%1 رموز</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:many</source>
-        <translation>%1 رمزًا</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>الثاني: %1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:zero</source>
-        <translation>الثاني: %1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>الثاني: %1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:two</source>
-        <translation>الثاني: %1 شمعتان (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:few</source>
-        <translation>الثاني: %1 شموع (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:many</source>
-        <translation>الثاني: %1 شمعةً (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 تيك × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:zero</source>
-        <translation>$%1 (%2 تيك × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 تيك × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:two</source>
-        <translation>$%1 (%2 تيكان × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:few</source>
-        <translation>$%1 (%2 تيكات × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:many</source>
-        <translation>$%1 (%2 تيكًا × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 نقطة (%2 تيك)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:zero</source>
-        <translation>%1 نقطة (%2 تيك)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 نقطة (%2 تيك)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:two</source>
-        <translation>%1 نقطة (%2 تيكان)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:few</source>
-        <translation>%1 نقطة (%2 تيكات)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:many</source>
-        <translation>%1 نقطة (%2 تيكًا)</translation>
     </message>
     <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
@@ -33711,160 +28775,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 يوم</translation>
     </message>
     <message>
-        <source>%1 days</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:zero</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>يوم واحد</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:two</source>
-        <translation>يومان</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:few</source>
-        <translation>%1 أيام</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:many</source>
-        <translation>%1 يومًا</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 يوم رابح</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:zero</source>
-        <translation>%1 يوم رابح</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>يوم واحد رابح</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:two</source>
-        <translation>يومان رابحان</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:few</source>
-        <translation>%1 أيام رابحة</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:many</source>
-        <translation>%1 يومًا رابحًا</translation>
-    </message>
-    <message>
         <source>of %1 decided trade</source>
         <translation>من %1 صفقة محسومة</translation>
     </message>
     <message>
-        <source>of %1 decided trades</source>
-        <translation>من %1 صفقة محسومة</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:zero</source>
-        <translation>من %1 صفقة محسومة</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>من صفقة محسومة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:two</source>
-        <translation>من صفقتين محسومتين</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:few</source>
-        <translation>من %1 صفقات محسومة</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:many</source>
-        <translation>من %1 صفقةً محسومةً</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:zero</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:two</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:few</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:many</source>
-        <translation>أُغلقت %1 %2 على ربح.</translation>
-    </message>
-    <message>
         <source>of %1 trade</source>
         <translation>من %1 صفقة</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>من %1 صفقة</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:zero</source>
-        <translation>من %1 صفقة</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>من صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:two</source>
-        <translation>من صفقتين</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:few</source>
-        <translation>من %1 صفقات</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:many</source>
-        <translation>من %1 صفقةً</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:zero</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:two</source>
-        <translation>%1 %2 تحملان إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:few</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:many</source>
-        <translation>%1 %2 تحمل إعدادًا من دليل التداول.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -33895,380 +28811,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>حرارة التغير اليومي % (النطاق اليومي +-%1%) - انقر على مربع لعرضه على الرسم البياني</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:zero</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:two</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:few</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>غاما OI+الحجم · %1 خارج العرض</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:zero</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:two</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:few</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:zero</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:two</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:few</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 متفقة</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:zero</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:two</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:few</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 قائمة</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>منذ %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 سعر تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:zero</source>
-        <translation>%1 أسعار تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 سعر تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:two</source>
-        <translation>%1 سعرا تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:few</source>
-        <translation>%1 أسعار تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 سعر تنفيذ (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 مطابقة من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:zero</source>
-        <translation>%1 مطابقة من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:two</source>
-        <translation>%1 مطابقتان من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:few</source>
-        <translation>%1 مطابقات من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:many</source>
-        <translation>%1 مطابقةً من أصل %2</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>مطابقة واحدة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:zero</source>
-        <translation>لا مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:two</source>
-        <translation>مطابقتان · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:few</source>
-        <translation>%1 مطابقات · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:many</source>
-        <translation>%1 مطابقةً · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 من %2 يقع عند طرف %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:zero</source>
-        <translation>%1 من %2 يقع عند طرف %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:two</source>
-        <translation>%1 من %2 يقعان عند طرف %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:few</source>
-        <translation>%1 من %2 تقع عند طرف %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:many</source>
-        <translation>%1 من %2 تقع عند طرف %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 من %2 عينة سعرية في %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:zero</source>
-        <translation>%1 من %2 عينة سعرية في %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:two</source>
-        <translation>%1 من %2 عينتين سعريتين في %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:few</source>
-        <translation>%1 من %2 عينات سعرية في %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:many</source>
-        <translation>%1 من %2 عينةً سعرية في %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:zero</source>
-        <translation>%1 من %2 صفقة (وقف ضمن أمر مركّب)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:two</source>
-        <translation>%1 من %2 صفقتين (وقف ضمن أمر مركّب)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:few</source>
-        <translation>%1 من %2 صفقات (وقف ضمن أمر مركّب)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:many</source>
-        <translation>%1 من %2 صفقةً (وقف ضمن أمر مركّب)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:zero</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:two</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:few</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:many</source>
-        <translation>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>لوح واحد كحد أقصى</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:zero</source>
-        <translation>%1 لوح كحد أقصى</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:two</source>
-        <translation>لوحان كحد أقصى</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:few</source>
-        <translation>%1 ألواح كحد أقصى</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:many</source>
-        <translation>%1 لوحًا كحد أقصى</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>مستوى واحد مرسوم</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:zero</source>
-        <translation>لا مستويات مرسومة</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:two</source>
-        <translation>مستويان مرسومان</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:few</source>
-        <translation>%1 مستويات مرسومة</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:many</source>
-        <translation>%1 مستوى مرسومًا</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>عملية تنفيذ واحدة مستوردة مسبقًا — تم تخطيها</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:zero</source>
-        <translation>لا عمليات تنفيذ مستوردة مسبقًا</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:two</source>
-        <translation>عمليتا تنفيذ مستوردتان مسبقًا — تم تخطيهما</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:few</source>
-        <translation>%1 عمليات تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:many</source>
-        <translation>%1 عمليةَ تنفيذ مستوردة مسبقًا — تم تخطيها</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:zero</source>
-        <translation>إعادة تشغيل %1 من %2 صفقة</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:two</source>
-        <translation>إعادة تشغيل %1 من %2 صفقتين</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:few</source>
-        <translation>إعادة تشغيل %1 من %2 صفقات</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:many</source>
-        <translation>إعادة تشغيل %1 من %2 صفقةً</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:zero</source>
-        <translation>%1 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:two</source>
-        <translation>صفقتان</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:few</source>
-        <translation>%1 صفقات</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:many</source>
-        <translation>%1 صفقةً</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:zero</source>
-        <translation>%1 · %2 صفقة</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:two</source>
-        <translation>%1 · %2 صفقتان</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:few</source>
-        <translation>%1 · %2 صفقات</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:many</source>
-        <translation>%1 · %2 صفقةً</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>الأخطاء %1 · %2 صفقة</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:zero</source>
-        <translation>الأخطاء %1 · %2 صفقة</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:two</source>
-        <translation>الأخطاء %1 · %2 صفقتان</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:few</source>
-        <translation>الأخطاء %1 · %2 صفقات</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:many</source>
-        <translation>الأخطاء %1 · %2 صفقةً</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -34303,400 +28847,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>توقف النسخ الاحتياطي التلقائي: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا يمكن التحقق من أي نسخة، ولن أحتفظ بنسخة احتياطية لم أثبت سلامتها. هذا توقف مؤقت وليس إيقافًا: زر «نسخ احتياطي الآن» يُنشئ نسخة عند الطلب، وأي نسخة تثبت سلامتها تعيد النسخ التلقائي، وإن تُرك الأمر أحاول مجددًا بعد يوم ومرة أخرى عند التشغيل التالي.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:zero</source>
-        <translation>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:two</source>
-        <translation>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:few</source>
-        <translation>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:many</source>
-        <translation>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:zero</source>
-        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:two</source>
-        <translation>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:few</source>
-        <translation>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:many</source>
-        <translation>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:zero</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:two</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:few</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:many</source>
-        <translation>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>صفقة واحدة مستوردة (لم تُعلَّم بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:zero</source>
-        <translation>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:two</source>
-        <translation>صفقتان مستوردتان (لم تُعلَّما بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:few</source>
-        <translation>%1 صفقات مستوردة (لم تُعلَّم بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:many</source>
-        <translation>%1 صفقةً مستوردة (لم تُعلَّم بالتيك قط)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>صفقة واحدة لم تدخل الربح قط</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:zero</source>
-        <translation>%1 صفقة لم تدخل الربح قط</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:two</source>
-        <translation>صفقتان لم تدخلا الربح قط</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:few</source>
-        <translation>%1 صفقات لم تدخل الربح قط</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:many</source>
-        <translation>%1 صفقةً لم تدخل الربح قط</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>حالة واحدة بلا رد فعل</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:zero</source>
-        <translation>%1 حالة بلا رد فعل</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:two</source>
-        <translation>حالتان بلا رد فعل</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:few</source>
-        <translation>%1 حالات بلا رد فعل</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:many</source>
-        <translation>%1 حالةً بلا رد فعل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>صفقة واحدة بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:zero</source>
-        <translation>%1 صفقة بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:two</source>
-        <translation>صفقتان بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:few</source>
-        <translation>%1 صفقات بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:many</source>
-        <translation>%1 صفقةً بلا شريط مسجل</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>عملية تنفيذ واحدة على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:zero</source>
-        <translation>%1 عملية تنفيذ على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:two</source>
-        <translation>عمليتا تنفيذ على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:few</source>
-        <translation>%1 عمليات تنفيذ على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:many</source>
-        <translation>%1 عمليةَ تنفيذ على رموز بلا دفتر مسجل</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>عملية تنفيذ واحدة بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:zero</source>
-        <translation>%1 عملية تنفيذ بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:two</source>
-        <translation>عمليتا تنفيذ بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:few</source>
-        <translation>%1 عمليات تنفيذ بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:many</source>
-        <translation>%1 عمليةَ تنفيذ بلا دفتر عند التنفيذ</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>صفقة واحدة بلا R مستبعدة</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:zero</source>
-        <translation>%1 صفقة بلا R مستبعدة</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:two</source>
-        <translation>صفقتان بلا R مستبعدتان</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:few</source>
-        <translation>%1 صفقات بلا R مستبعدة</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:many</source>
-        <translation>%1 صفقةً بلا R مستبعدة</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>صفقة واحدة بدون وقف</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:zero</source>
-        <translation>%1 صفقة بدون وقف</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:two</source>
-        <translation>صفقتان بدون وقف</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:few</source>
-        <translation>%1 صفقات بدون وقف</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:many</source>
-        <translation>%1 صفقةً بدون وقف</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:zero</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:two</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:few</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:many</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:zero</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:two</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:few</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:many</source>
-        <translation>+%1 أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 أخرى…</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:zero</source>
-        <translation>+%1 أخرى…</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:two</source>
-        <translation>+%1 أخرى…</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:few</source>
-        <translation>+%1 أخرى…</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:many</source>
-        <translation>+%1 أخرى…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>مؤشر واحد متأخر</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:zero</source>
-        <translation>%1 مؤشر متأخر</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:two</source>
-        <translation>مؤشران متأخران</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:few</source>
-        <translation>%1 مؤشرات متأخرة</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:many</source>
-        <translation>%1 مؤشرًا متأخرًا</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>مؤشر واحد متوقف</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:zero</source>
-        <translation>%1 مؤشر متوقف</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:two</source>
-        <translation>مؤشران متوقفان</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:few</source>
-        <translation>%1 مؤشرات متوقفة</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:many</source>
-        <translation>%1 مؤشرًا متوقفًا</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>نتيجة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:zero</source>
-        <translation>%1 نتيجة</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:two</source>
-        <translation>نتيجتان</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:few</source>
-        <translation>%1 نتائج</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:many</source>
-        <translation>%1 نتيجةً</translation>
-    </message>
-    <message>
         <source>×%1 trade</source>
         <translation>×%1 صفقة</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×صفقة واحدة</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:zero</source>
-        <translation>×%1 صفقة</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:two</source>
-        <translation>×صفقتان</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:few</source>
-        <translation>×%1 صفقات</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:many</source>
-        <translation>×%1 صفقةً</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:zero</source>
-        <translation>%1 عاصفة نشطة · الفئة القصوى %2</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:two</source>
-        <translation>%1 عاصفتان نشطتان · الفئة القصوى %2</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:few</source>
-        <translation>%1 عواصف نشطة · الفئة القصوى %2</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:many</source>
-        <translation>%1 عاصفةً نشطة · الفئة القصوى %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -35291,58 +29443,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:zero</source>
-        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
-        <translation>إجمالي الائتمان المصرفي · آخر أسبوع</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:two</source>
-        <translation>إجمالي الائتمان المصرفي · آخر أسبوعين</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:few</source>
-        <translation>إجمالي الائتمان المصرفي · آخر %1 أسابيع</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:many</source>
-        <translation>إجمالي الائتمان المصرفي · آخر %1 أسبوعًا</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:zero</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:two</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:few</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسابيع</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:many</source>
-        <translation>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوعًا</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY شهر %1 · %2 · القوة النسبية = القطاع − SPY · الحرارة مطبّعة لكل عمود</translation>
     </message>
@@ -35383,30 +29483,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R أبيض · مناطق ذروة الشراء/البيع -20/-80 أحمر/أزرق</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:zero</source>
-        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:two</source>
-        <translation>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:few</source>
-        <translation>عرض %1 من %2 رموز - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:many</source>
-        <translation>عرض %1 من %2 رمزًا - اللوحة أضيق من أن تعرض الباقي</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 أسابيع %1 Mb/d</translation>
     </message>
@@ -35439,144 +29515,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>الحرارة ±%1 كامل المقياس - الخلية = تغير الأساس مقابل التسعير % - القطر = الأساس مقابل نفسه</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:zero</source>
-        <translation>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:two</source>
-        <translation>حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:few</source>
-        <translation>حذف كل التنبيهات (%1 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:many</source>
-        <translation>حذف كل التنبيهات (%1 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك.</translation>
-    </message>
-    <message>
         <source>My voice note (%1 in this span)</source>
         <translation>ملاحظتي الصوتية (%1 في هذا المدى)</translation>
     </message>
     <message>
-        <source>My voice notes (%1 in this span)|plural:zero</source>
-        <translation>ملاحظاتي الصوتية (%1 في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:two</source>
-        <translation>ملاحظاتي الصوتية (ملاحظتان في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:few</source>
-        <translation>ملاحظاتي الصوتية (%1 ملاحظات في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:many</source>
-        <translation>ملاحظاتي الصوتية (%1 ملاحظةً في هذا المدى)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>التنبيهات  %1 مفعّل</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:zero</source>
-        <translation>التنبيهات  %1 مفعّل</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>التنبيهات  %1 مفعّل</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:two</source>
-        <translation>التنبيهات  %1 مفعّلان</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:few</source>
-        <translation>التنبيهات  %1 مفعّلة</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:many</source>
-        <translation>التنبيهات  %1 مفعّلًا</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:zero</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:two</source>
-        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:few</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:many</source>
-        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:zero</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:two</source>
-        <translation>التنبيهات  %1 مفعّلان  -  الأخير %2 @ %3</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:few</source>
-        <translation>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:many</source>
-        <translation>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</translation>
-    </message>
-    <message>
         <source>%1 time</source>
         <translation>%1 مرة</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 مرة</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:zero</source>
-        <translation>%1 مرة</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>مرة واحدة</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:two</source>
-        <translation>مرتين</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:few</source>
-        <translation>%1 مرات</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:many</source>
-        <translation>%1 مرةً</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
@@ -35585,30 +29529,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 تحديث غاما</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 تحديث غاما متتالٍ</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:zero</source>
-        <translation>%1 تحديث غاما متتالٍ</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>تحديث غاما واحد</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:two</source>
-        <translation>تحديثَي غاما متتاليين</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:few</source>
-        <translation>%1 تحديثات غاما متتالية</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:many</source>
-        <translation>%1 تحديثًا متتاليًا للغاما</translation>
     </message>
     <message>
         <source>
@@ -35621,106 +29541,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 لا أنطلق إلا بعد أن تثبت القراءة الجديدة عبر %1 — دورة حركة واحدة عادةً ما تكون تنفّس النموذج، لا تحرّك الدفتر. يحمل الصف المنطلق الأرقام الفعلية قبل وبعد.
 
 إذا كانت بيانات الغاما أقدم من %2 أنتظر بدل الانطلاق: تنبيه عن جدران لم تعد تُنشر أسوأ من عدم وجود تنبيه.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:zero</source>
-        <translation>%1 سهم</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>سهم واحد</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:two</source>
-        <translation>سهمان</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:few</source>
-        <translation>%1 أسهم</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:many</source>
-        <translation>%1 سهمًا</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:zero</source>
-        <translation>اكتمل · %1 سهم</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>اكتمل · سهم واحد</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:two</source>
-        <translation>اكتمل · سهمان</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:few</source>
-        <translation>اكتمل · %1 أسهم</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:many</source>
-        <translation>اكتمل · %1 سهمًا</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:zero</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهم</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذ سهم واحد</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:two</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذ سهمان</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:few</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذت %1 أسهم</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:many</source>
-        <translation>اكتمل الأمر الأصلي — نُفّذ %1 سهمًا</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:zero</source>
-        <translation>%1/%2 مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:two</source>
-        <translation>%1/%2 مفتوحتان</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:few</source>
-        <translation>%1/%2 مفتوحة</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:many</source>
-        <translation>%1/%2 مفتوحة</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:zero</source>
-        <translation>أعلى %1 من أصل %2</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>أعلى %1 من أصل %2</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:two</source>
-        <translation>أعلى %1 من أصل %2</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:few</source>
-        <translation>أعلى %1 رموز من أصل %2</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:many</source>
-        <translation>أعلى %1 رمزًا من أصل %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -35737,34 +29557,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>, the open trade flattened</source>
         <translation>، وأُغلق المركز المفتوح</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:zero</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:two</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرا دخول معلّقان، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:few</source>
-        <translation>%1 — موعد إيقاف %2: سُحبت %3 أوامر دخول معلّقة، لا دخول جديد اليوم.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:many</source>
-        <translation>%1 — موعد إيقاف %2: سُحب %3 أمرَ دخول معلّقًا، لا دخول جديد اليوم.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -35807,58 +29599,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:zero</source>
-        <translation>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>إعادة تشغيل: أُلغي أمر معلّق واحد عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:two</source>
-        <translation>إعادة تشغيل: أُلغي أمران معلّقان عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:few</source>
-        <translation>إعادة تشغيل: أُلغيت %1 أوامر معلّقة عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:many</source>
-        <translation>إعادة تشغيل: أُلغي %1 أمرًا معلّقًا عند نقاط دخول المكتب قبل إعادة التفعيل.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:zero</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقد: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:two</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقدان: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:few</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقود: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:many</source>
-        <translation>فُعّل المكتب — ورقي، %1 عقدًا: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
     </message>
@@ -35871,296 +29611,24 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:zero</source>
-        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>لن أكتب سجلًا فارغًا فوق صفقة واحدة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:two</source>
-        <translation>لن أكتب سجلًا فارغًا فوق صفقتين على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:few</source>
-        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقات على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:many</source>
-        <translation>لن أكتب سجلًا فارغًا فوق %1 صفقةً على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</translation>
-    </message>
-    <message>
         <source>Record reset: %1 trade cleared; the count starts again from here.</source>
         <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:zero</source>
-        <translation>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>أُعيد ضبط السجل: مُسحت صفقة واحدة؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:two</source>
-        <translation>أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:few</source>
-        <translation>أُعيد ضبط السجل: مُسحت %1 صفقات؛ يبدأ العدّ من جديد من هنا.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:many</source>
-        <translation>أُعيد ضبط السجل: مُسحت %1 صفقةً؛ يبدأ العدّ من جديد من هنا.</translation>
     </message>
     <message>
         <source>Desk: %1</source>
         <translation>المكتب: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 صمد</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:zero</source>
-        <translation>%1 صمد</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 صمد</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:two</source>
-        <translation>%1 صمدا</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:few</source>
-        <translation>%1 صمدت</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:many</source>
-        <translation>%1 صمد</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 كُسر</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:zero</source>
-        <translation>%1 كُسر</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 كُسر</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:two</source>
-        <translation>%1 كُسرا</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:few</source>
-        <translation>%1 كُسرت</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:many</source>
-        <translation>%1 كُسر</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:zero</source>
-        <translation>الصفقات  ·  %1 صفقة محفوظة</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>الصفقات  ·  صفقة واحدة محفوظة</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:two</source>
-        <translation>الصفقات  ·  صفقتان محفوظتان</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:few</source>
-        <translation>الصفقات  ·  %1 صفقات محفوظة</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:many</source>
-        <translation>الصفقات  ·  %1 صفقةً محفوظة</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:zero</source>
-        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:two</source>
-        <translation>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:few</source>
-        <translation>عرض آخر %1 من %2 صفقات (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:many</source>
-        <translation>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</translation>
-    </message>
-    <message>
         <source>%1 imbalance</source>
         <translation>%1 اختلال</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 اختلال</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:zero</source>
-        <translation>%1 اختلال</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>اختلال واحد</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:two</source>
-        <translation>اختلالان</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:few</source>
-        <translation>%1 اختلالات</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:many</source>
-        <translation>%1 اختلالًا</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:zero</source>
-        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:two</source>
-        <translation>تم — %1 صفقتان، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:few</source>
-        <translation>تم — %1 صفقات، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:many</source>
-        <translation>تم — %1 صفقةً، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>المسح: القيمة الـ %1 التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:zero</source>
-        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>المسح: القيمة الوحيدة التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:two</source>
-        <translation>المسح: لم تُجرِ أيٌّ من القيمتين اللتين نُفّذتا أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:few</source>
-        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:many</source>
-        <translation>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>المسح: فشلت القيمة الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:zero</source>
-        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>المسح: فشلت القيمة الوحيدة — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:two</source>
-        <translation>المسح: فشلت القيمتان كلتاهما — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:few</source>
-        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:many</source>
-        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:zero</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:two</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:few</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:many</source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:zero</source>
-        <translation>لا رموز مسعّرة (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:two</source>
-        <translation>رمزان فقط مسعّران (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:few</source>
-        <translation>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:many</source>
-        <translation>%1 رمزًا فقط مسعّرًا — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</translation>
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
@@ -36171,56 +29639,8 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>%1 تغذية</translation>
     </message>
     <message>
-        <source>%1 feeds</source>
-        <translation>%1 تغذية</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:zero</source>
-        <translation>%1 تغذية</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>تغذية واحدة</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:two</source>
-        <translation>تغذيتان</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:few</source>
-        <translation>%1 تغذيات</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:many</source>
-        <translation>%1 تغذيةً</translation>
-    </message>
-    <message>
         <source>%1 request answered</source>
         <translation>تمت الإجابة على %1 طلب</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>تمت الإجابة على %1 طلب</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:zero</source>
-        <translation>تمت الإجابة على %1 طلب</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>تمت الإجابة على طلب واحد</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:two</source>
-        <translation>تمت الإجابة على طلبين</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:few</source>
-        <translation>تمت الإجابة على %1 طلبات</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:many</source>
-        <translation>تمت الإجابة على %1 طلبًا</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -36291,30 +29711,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>+%1 أخرى هنا</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:zero</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:two</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادان/90 يومًا</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:few</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90 يومًا</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:many</source>
-        <translation>B/C = الطلب · Ind% = الأجانب · %1 مزادًا/90 يومًا</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -36355,600 +29751,16 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>مستقر</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:zero</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:two</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:few</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:many</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
-    </message>
-    <message>
         <source>of %1 value</source>
         <translation>من %1 قيمة</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>من %1 قيمة</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:zero</source>
-        <translation>من %1 قيمة</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>من قيمة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:two</source>
-        <translation>من قيمتين</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:few</source>
-        <translation>من %1 قيم</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:many</source>
-        <translation>من %1 قيمةً</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:zero</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:two</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقتان، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:few</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:many</source>
-        <translation>FINRA ATS الأسبوعي · %1 صفقةً، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:zero</source>
-        <translation>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ قُرئت عملية التنفيذ الوحيدة (%1) على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:two</source>
-        <translation>⚠ قُرئت عمليتا التنفيذ (%1) كلتاهما على أنهما %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:few</source>
-        <translation>⚠ قُرئت كل الـ %1 عمليات تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:many</source>
-        <translation>⚠ قُرئت كل الـ %1 عمليةَ تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:zero</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:two</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:few</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحات إجمالًا</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:many</source>
-        <translation>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحًا إجمالًا</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:zero</source>
-        <translation>%1 مطابقة / %2</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 مطابقة / %2</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:two</source>
-        <translation>%1 مطابقتان / %2</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:few</source>
-        <translation>%1 مطابقات / %2</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:many</source>
-        <translation>%1 مطابقةً / %2</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:zero</source>
-        <translation> · %1 خطاب معروض</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · خطاب واحد معروض</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:two</source>
-        <translation> · خطابان معروضان</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:few</source>
-        <translation> · %1 خطابات معروضة</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:many</source>
-        <translation> · %1 خطابًا معروضًا</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:zero</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:two</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:few</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:many</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>المحاولة %1 — نجحت %2 %3، و%4:
-</translation>
     </message>
     <message>
         <source>of %1 readable rule</source>
         <translation>من %1 قاعدة مقروءة</translation>
     </message>
     <message>
-        <source>of %1 readable rules|plural:zero</source>
-        <translation>من %1 قاعدة مقروءة</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>من قاعدة مقروءة واحدة</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:two</source>
-        <translation>من قاعدتين مقروءتين</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:few</source>
-        <translation>من %1 قواعد مقروءة</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:many</source>
-        <translation>من %1 قاعدةً مقروءةً</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>من %1 قاعدة مقروءة</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:zero</source>
-        <translation>%1 قاعدة غير قابلة للتقييم</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>قاعدة واحدة غير قابلة للتقييم</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:two</source>
-        <translation>قاعدتان غير قابلتين للتقييم</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:few</source>
-        <translation>%1 قواعد غير قابلة للتقييم</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:many</source>
-        <translation>%1 قاعدةً غير قابلة للتقييم</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 قاعدة غير قابلة للتقييم</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:zero</source>
-        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:two</source>
-        <translation> · —% صمدت (%1 اختباران محسومان؛ لا أذكر نسبة تحت %2)</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:few</source>
-        <translation> · —% صمدت (%1 اختبارات محسومة؛ لا أذكر نسبة تحت %2)</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:many</source>
-        <translation> · —% صمدت (%1 اختبارًا محسومًا؛ لا أذكر نسبة تحت %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 شمعة · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:zero</source>
-        <translation>%1 شمعة · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 شمعة · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:two</source>
-        <translation>%1 شمعتان · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:few</source>
-        <translation>%1 شموع · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:many</source>
-        <translation>%1 شمعةً · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:zero</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربة واحدة في المراحل المتوسطة/المتأخرة</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:two</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · تجربتان في المراحل المتوسطة/المتأخرة</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:few</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجارب في المراحل المتوسطة/المتأخرة</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:many</source>
-        <translation>منهاة / معلّقة · آخر 30 يومًا · %1 تجربةً في المراحل المتوسطة/المتأخرة</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:zero</source>
-        <translation>استُبعدت %1 صفقة بلا إيقاف</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>استُبعدت صفقة واحدة بلا إيقاف</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:two</source>
-        <translation>استُبعدت صفقتان بلا إيقاف</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:few</source>
-        <translation>استُبعدت %1 صفقات بلا إيقاف</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:many</source>
-        <translation>استُبعدت %1 صفقةً بلا إيقاف</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>العمولات: %1، %2 (تلك الصافيات إجمالية)</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:zero</source>
-        <translation>%1 صفقة تقديرية</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>صفقة واحدة تقديرية</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:two</source>
-        <translation>صفقتان تقديريتان</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:few</source>
-        <translation>%1 صفقات تقديرية</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:many</source>
-        <translation>%1 صفقةً تقديرية</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 صفقة تقديرية</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:zero</source>
-        <translation>%1 صفقة بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:one</source>
-        <translation>صفقة واحدة بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:two</source>
-        <translation>صفقتان بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:few</source>
-        <translation>%1 صفقات بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:many</source>
-        <translation>%1 صفقةً بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 صفقة بلا بيانات رسوم</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:zero</source>
-        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
-        <translation>يوجد على هذا الجهاز %1 تقرير أعطال، من %2. أرفقه لأحصل على المكدس الذي فشل بدل التخمين. يوضع أولًا في المربع أعلاه، فتراه قبل إرساله.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:two</source>
-        <translation>يوجد على هذا الجهاز تقريرا أعطال (%1)، أحدثهما من %2. أرفقهما لأحصل على المكدسات التي فشلت بدل التخمين. يوضعان أولًا في المربع أعلاه، فتراهما قبل إرسالهما.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:few</source>
-        <translation>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:many</source>
-        <translation>يوجد على هذا الجهاز %1 تقريرًا عن أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:zero</source>
-        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>السجل · %1 صفقة محفوظة، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:two</source>
-        <translation>السجل · %1 صفقتان محفوظتان، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:few</source>
-        <translation>السجل · %1 صفقات محفوظة، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:many</source>
-        <translation>السجل · %1 صفقةً محفوظةً، الأقدم %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:zero</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>، وأُلغيت الأوامر المعلقة على رمز آخر</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:two</source>
-        <translation>، وأُلغيت الأوامر المعلقة على رمزين آخرين</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:few</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 رموز أخرى</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:many</source>
-        <translation>، وأُلغيت الأوامر المعلقة على %1 رمزًا آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:zero</source>
-        <translation>+%1 مركز آخر...</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+مركز واحد آخر...</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:two</source>
-        <translation>+مركزان آخران...</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:few</source>
-        <translation>+%1 مراكز أخرى...</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:many</source>
-        <translation>+%1 مركزًا آخر...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:zero</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقة)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:two</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقتان)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:few</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقات)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:many</source>
-        <translation>P(بلوغ هدف %1R / %2 صفقةً)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:zero</source>
-        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:two</source>
-        <translation>%1 شمعتان مصنفتان · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:few</source>
-        <translation>%1 شموع مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:many</source>
-        <translation>%1 شمعةً مصنفةً · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:zero</source>
-        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:two</source>
-        <translation>آرمز %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:few</source>
-        <translation>آرمز %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:many</source>
-        <translation>آرمز %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:zero</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:two</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:few</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:many</source>
-        <translation>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:zero</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:two</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:few</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:many</source>
-        <translation>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:zero</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:two</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعتان من فئة الدقيقة تغطيان أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:few</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شموع من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:many</source>
-        <translation>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعةً من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -37053,170 +29865,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>كلاهما</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:zero</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:two</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:few</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:many</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 جديدة</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:zero</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:two</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:few</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:many</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 مضافة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:zero</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:two</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:few</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:many</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 مخفضة</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:zero</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:two</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:few</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:many</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 مُباعة بالكامل</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:zero</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:two</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:few</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:many</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 مُخفَّضة</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:zero</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:two</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:few</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:many</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 مُصفّاة</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:zero</source>
-        <translation>(%1 ساخنة)</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 ساخنة)</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:two</source>
-        <translation>(%1 ساخنة)</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:few</source>
-        <translation>(%1 ساخنة)</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:many</source>
-        <translation>(%1 ساخنة)</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -37399,126 +30047,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>عقود الوكالات الصحية التي تتجاوز 25 مليون دولار</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 جهة راعية قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:zero</source>
-        <translation>لا جهات راعية قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>جهة راعية واحدة قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:two</source>
-        <translation>جهتان راعيتان قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:few</source>
-        <translation>%1 جهات راعية قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:many</source>
-        <translation>%1 جهةً راعيةً قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 جهة راعية قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>جهة راعية واحدة قيد المتابعة</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:zero</source>
-        <translation>لا شركات مُفصِحة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:two</source>
-        <translation>شركتان مُفصِحتان هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:few</source>
-        <translation>%1 شركات مُفصِحة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:many</source>
-        <translation>%1 شركةً مُفصِحةً هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 شركة مُفصِحة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>شركة مُفصِحة واحدة هذا الأسبوع</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>آخر %1 يوم</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:zero</source>
-        <translation>آخر %1 يوم</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>آخر يوم</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:two</source>
-        <translation>آخر يومين</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:few</source>
-        <translation>آخر %1 أيام</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:many</source>
-        <translation>آخر %1 يومًا</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:zero</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>يوم واحد</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:two</source>
-        <translation>يومان</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:few</source>
-        <translation>%1 أيام</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:many</source>
-        <translation>%1 يومًا</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>يوم واحد</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>شراء قوي</translation>
     </message>
@@ -37565,34 +30093,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>صفقات البورصة، مُعادة بسرعة الجلسة - التغير مقارنةً بأول صفقة في الجلسة</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:zero</source>
-        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:two</source>
-        <translation>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:few</source>
-        <translation>عرض %1 من %2 رموز - اكتب للتصفية، Esc للمسح</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>عرض %1 من %2 رمزًا - اكتب للتصفية، Esc للمسح</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -37727,58 +30227,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>Form 4 · %1 / %2 في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = الصفقة مقارنة بحيازة ذلك المطّلع قبلها</translation>
     </message>
     <message>
-        <source>%1 buy</source>
-        <translation>%1 إفصاح شراء</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:zero</source>
-        <translation>%1 إفصاح شراء</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 إفصاح شراء</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:two</source>
-        <translation>%1 إفصاحَي شراء</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:few</source>
-        <translation>%1 إفصاحات شراء</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 إفصاحًا للشراء</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 إفصاح بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 إفصاح بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:zero</source>
-        <translation>%1 إفصاح بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 إفصاح بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:two</source>
-        <translation>%1 إفصاحَي بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:few</source>
-        <translation>%1 إفصاحات بيع</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 إفصاحًا للبيع</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>فشل</translation>
     </message>
@@ -37817,30 +30265,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>country</source>
         <translation>دولة</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:zero</source>
-        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:two</source>
-        <translation>%1 من أصل %2 شركتين مُفصِحتين حسب الإيرادات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:few</source>
-        <translation>%1 من أصل %2 شركات مُفصِحة حسب الإيرادات</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:many</source>
-        <translation>%1 من أصل %2 شركةً مُفصِحةً حسب الإيرادات</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -38123,294 +30547,6 @@ covers listed companies — equities only</source>
     <message>
         <source>FY%1</source>
         <translation>السنة المالية %1</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:zero</source>
-        <translation>%1 جديدة</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>فقرة جديدة</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:two</source>
-        <translation>فقرتان جديدتان</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:few</source>
-        <translation>%1 فقرات جديدة</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:many</source>
-        <translation>%1 فقرة جديدة</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 فقرة جديدة</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:zero</source>
-        <translation>%1 محذوفة</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>فقرة محذوفة</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:two</source>
-        <translation>فقرتان محذوفتان</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:few</source>
-        <translation>%1 فقرات محذوفة</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:many</source>
-        <translation>%1 فقرة محذوفة</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 فقرة محذوفة</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:zero</source>
-        <translation>%1 معاد صياغتها</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>فقرة معاد صياغتها</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:two</source>
-        <translation>فقرتان معاد صياغتهما</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:few</source>
-        <translation>%1 فقرات معاد صياغتها</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:many</source>
-        <translation>%1 فقرة معاد صياغتها</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 فقرة معاد صياغتها</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:zero</source>
-        <translation>%1 دون تغيير</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>فقرة دون تغيير</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:two</source>
-        <translation>فقرتان دون تغيير</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:few</source>
-        <translation>%1 فقرات دون تغيير</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:many</source>
-        <translation>%1 فقرة دون تغيير</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 فقرة دون تغيير</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:zero</source>
-        <translation>+%1 جهة مُفصِحة أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 جهة مُفصِحة أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:two</source>
-        <translation>+%1 جهتان مُفصِحتان أخريان</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:few</source>
-        <translation>+%1 جهات مُفصِحة أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:many</source>
-        <translation>+%1 جهة مُفصِحة أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 جهة مُفصِحة أخرى</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:zero</source>
-        <translation>%1 موظف</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 موظف</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:two</source>
-        <translation>%1 موظفان</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:few</source>
-        <translation>%1 موظفين</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:many</source>
-        <translation>%1 موظفًا</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 موظف</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:zero</source>
-        <translation>+%1 علامة تجارية معروفة</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 علامة تجارية معروفة</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:two</source>
-        <translation>+%1 علامتان تجاريتان معروفتان</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:few</source>
-        <translation>+%1 علامات تجارية معروفة</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:many</source>
-        <translation>+%1 علامة تجارية معروفة</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 علامة تجارية معروفة</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:zero</source>
-        <translation>+%1 شركة أخرى مذكورة</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 شركة أخرى مذكورة</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:two</source>
-        <translation>+%1 شركتان أخريان مذكورتان</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:few</source>
-        <translation>+%1 شركات أخرى مذكورة</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:many</source>
-        <translation>+%1 شركة أخرى مذكورة</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 شركة أخرى مذكورة</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:zero</source>
-        <translation>+%1 كيان تابع مسجل</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 كيان تابع مسجل</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:two</source>
-        <translation>+%1 كيانان تابعان مسجلان</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:few</source>
-        <translation>+%1 كيانات تابعة مسجلة</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:many</source>
-        <translation>+%1 كيانًا تابعًا مسجلًا</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 كيان تابع مسجل</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:zero</source>
-        <translation>+%1 كيان خارجي آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 كيان خارجي آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:two</source>
-        <translation>+%1 كيانان خارجيان آخران</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:few</source>
-        <translation>+%1 كيانات خارجية أخرى</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:many</source>
-        <translation>+%1 كيانًا خارجيًا آخر</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 كيان خارجي آخر</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:zero</source>
-        <translation>+%1 ولاية قضائية</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 ولاية قضائية</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:two</source>
-        <translation>+%1 ولايتان قضائيتان</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:few</source>
-        <translation>+%1 ولايات قضائية</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:many</source>
-        <translation>+%1 ولايةً قضائية</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 ولاية قضائية</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:zero</source>
-        <translation>%1 كيان</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 كيان</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:two</source>
-        <translation>%1 كيانان</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:few</source>
-        <translation>%1 كيانات</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:many</source>
-        <translation>%1 كيانًا</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 كيان</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -38933,10 +31069,6 @@ covers listed companies — equities only</source>
         <translation>%1 مستوى</translation>
     </message>
     <message>
-        <source>%1 levels</source>
-        <translation>%1 مستوى</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>دعم %1</translation>
     </message>
@@ -39001,60 +31133,12 @@ covers listed companies — equities only</source>
         <translation>%1 · قديم · %2 ث</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 شمعة (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% من القدرة</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/يوم · %3%/سنة · %4 يوم→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:zero</source>
-        <translation>%1 مستوى</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>مستوى واحد</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:two</source>
-        <translation>مستويان</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:few</source>
-        <translation>%1 مستويات</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:many</source>
-        <translation>%1 مستوىً</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:zero</source>
-        <translation>%1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 شمعة (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:two</source>
-        <translation>%1 شمعتان (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:few</source>
-        <translation>%1 شموع (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:many</source>
-        <translation>%1 شمعةً (k=%2)</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -39083,30 +31167,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>سعر الأصل %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1d|plural:zero</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1 يوم</translation>
-    </message>
-    <message>
-        <source>%1d|plural:two</source>
-        <translation>يومان</translation>
-    </message>
-    <message>
-        <source>%1d|plural:few</source>
-        <translation>%1 أيام</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1 يومًا</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -39361,54 +31421,6 @@ covers listed companies — equities only</source>
         <translation>تحوّل النظام</translation>
     </message>
     <message>
-        <source>%1-Week</source>
-        <translation>%1 أسبوع</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>أسبوع واحد</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:zero</source>
-        <translation>%1 أسبوع</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:two</source>
-        <translation>أسبوعان</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:few</source>
-        <translation>%1 أسابيع</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:many</source>
-        <translation>%1 أسبوعًا</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 سنة</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>سنة واحدة</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:zero</source>
-        <translation>%1 سنة</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:two</source>
-        <translation>سنتان</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:few</source>
-        <translation>%1 سنوات</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:many</source>
-        <translation>%1 سنة</translation>
-    </message>
-    <message>
         <source>RAN %1s AGO</source>
         <translation>شُغّل قبل %1 ث</translation>
     </message>
@@ -39471,26 +31483,6 @@ covers listed companies — equities only</source>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>تقرير CFTC لالتزامات المتداولين · صافي غير التجاريين</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:zero</source>
-        <translation>لا أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
-        <translation>أمر وقف حماية واحد عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:two</source>
-        <translation>أمرا وقف حماية عاملان - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:few</source>
-        <translation>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:many</source>
-        <translation>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</translation>
     </message>
     <message>
         <source>rotation</source>
@@ -44234,6 +36226,3800 @@ covers listed companies — equities only</source>
     <message>
         <source>C&amp;I loans</source>
         <translation>قروض C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 لقطة مسجّلة لكنها مفقودة من القرص</numerusform>
+            <numerusform>لقطة واحدة مسجّلة لكنها مفقودة من القرص</numerusform>
+            <numerusform>لقطتان مسجّلتان لكنهما مفقودتان من القرص</numerusform>
+            <numerusform>%1 لقطات مسجّلة لكنها مفقودة من القرص</numerusform>
+            <numerusform>%1 لقطةً مسجّلة لكنها مفقودة من القرص</numerusform>
+            <numerusform>%1 لقطة مسجّلة لكنها مفقودة من القرص</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 مستوى منتهٍ — تنظيف</numerusform>
+            <numerusform>مستوى منتهٍ واحد — تنظيف</numerusform>
+            <numerusform>مستويان منتهيان — تنظيف</numerusform>
+            <numerusform>%1 مستويات منتهية — تنظيف</numerusform>
+            <numerusform>%1 مستوًى منتهيًا — تنظيف</numerusform>
+            <numerusform>%1 مستوى منتهٍ — تنظيف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 صفقة متعادلة</numerusform>
+            <numerusform>صفقة متعادلة واحدة</numerusform>
+            <numerusform>صفقتان متعادلتان</numerusform>
+            <numerusform>%1 صفقات متعادلة</numerusform>
+            <numerusform>%1 صفقةً متعادلة</numerusform>
+            <numerusform>%1 صفقة متعادلة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 اختبار</numerusform>
+            <numerusform>اختبار واحد</numerusform>
+            <numerusform>اختباران</numerusform>
+            <numerusform>%1 اختبارات</numerusform>
+            <numerusform>%1 اختبارًا</numerusform>
+            <numerusform>%1 اختبار</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+            <numerusform>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+            <numerusform>%1 صفقتان · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+            <numerusform>%1 صفقات · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+            <numerusform>%1 صفقةً · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+            <numerusform>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 مستوى آخر</numerusform>
+            <numerusform>+مستوى آخر واحد</numerusform>
+            <numerusform>+مستويان آخران</numerusform>
+            <numerusform>+%1 مستويات أخرى</numerusform>
+            <numerusform>+%1 مستوًى آخر</numerusform>
+            <numerusform>+%1 مستوى آخر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 لوح دراسات غير معروض - %2</numerusform>
+            <numerusform>+%1 دراسة غير معروضة - %2</numerusform>
+            <numerusform>+%1 لوحان للدراسات غير معروضين - %2</numerusform>
+            <numerusform>+%1 ألواح دراسات غير معروضة - %2</numerusform>
+            <numerusform>+%1 لوحًا للدراسات غير معروض - %2</numerusform>
+            <numerusform>+%1 لوح دراسات غير معروض - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1 شمعة</numerusform>
+            <numerusform>شمعة واحدة</numerusform>
+            <numerusform>شمعتان</numerusform>
+            <numerusform>%1 شموع</numerusform>
+            <numerusform>%1 شمعةً</numerusform>
+            <numerusform>%1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 شمعة</numerusform>
+            <numerusform>شمعة واحدة</numerusform>
+            <numerusform>شمعتان</numerusform>
+            <numerusform>%1 شموع</numerusform>
+            <numerusform>%1 شمعةً</numerusform>
+            <numerusform>%1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 إشارة</numerusform>
+            <numerusform>إشارة واحدة</numerusform>
+            <numerusform>إشارتان</numerusform>
+            <numerusform>%1 إشارات</numerusform>
+            <numerusform>%1 إشارةً</numerusform>
+            <numerusform>%1 إشارة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 دقيقة</numerusform>
+            <numerusform>دقيقة واحدة</numerusform>
+            <numerusform>دقيقتان</numerusform>
+            <numerusform>%1 دقائق</numerusform>
+            <numerusform>%1 دقيقةً</numerusform>
+            <numerusform>%1 دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 رمز</numerusform>
+            <numerusform>رمز واحد</numerusform>
+            <numerusform>رمزان</numerusform>
+            <numerusform>%1 رموز</numerusform>
+            <numerusform>%1 رمزًا</numerusform>
+            <numerusform>%1 رمز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>مُسحت الوسوم من %1 صفقة.</numerusform>
+            <numerusform>مُسحت الوسوم من صفقة واحدة.</numerusform>
+            <numerusform>مُسحت الوسوم من صفقتين.</numerusform>
+            <numerusform>مُسحت الوسوم من %1 صفقات.</numerusform>
+            <numerusform>مُسحت الوسوم من %1 صفقةً.</numerusform>
+            <numerusform>مُسحت الوسوم من %1 صفقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>العمولات: %1 صفقة مقدّرة من جدولك</numerusform>
+            <numerusform>العمولات: صفقة واحدة مقدّرة من جدولك</numerusform>
+            <numerusform>العمولات: صفقتان مقدّرتان من جدولك</numerusform>
+            <numerusform>العمولات: %1 صفقات مقدّرة من جدولك</numerusform>
+            <numerusform>العمولات: %1 صفقةً مقدّرة من جدولك</numerusform>
+            <numerusform>العمولات: %1 صفقة مقدّرة من جدولك</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</numerusform>
+            <numerusform>العمولات: لا بيانات رسوم لصفقة واحدة — صافيها إجمالي</numerusform>
+            <numerusform>العمولات: لا بيانات رسوم لصفقتين — صافيهما إجمالي</numerusform>
+            <numerusform>العمولات: لا بيانات رسوم لـ %1 صفقات — تلك الصافيات إجمالية</numerusform>
+            <numerusform>العمولات: لا بيانات رسوم لـ %1 صفقةً — تلك الصافيات إجمالية</numerusform>
+            <numerusform>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>نُسخ %1 وسم من الصفقة أعلاه</numerusform>
+            <numerusform>نُسخ وسم واحد من الصفقة أعلاه</numerusform>
+            <numerusform>نُسخ وسمان من الصفقة أعلاه</numerusform>
+            <numerusform>نُسخت %1 وسوم من الصفقة أعلاه</numerusform>
+            <numerusform>نُسخ %1 وسمًا من الصفقة أعلاه</numerusform>
+            <numerusform>نُسخ %1 وسم من الصفقة أعلاه</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلسة</numerusform>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلسة</numerusform>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلستان</numerusform>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلسات</numerusform>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلسةً</numerusform>
+            <numerusform>تقرير التقييم · %1 · %2 · %3 جلسة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>وُسمت %1 صفقة.</numerusform>
+            <numerusform>وُسمت صفقة واحدة.</numerusform>
+            <numerusform>وُسمت صفقتان.</numerusform>
+            <numerusform>وُسمت %1 صفقات.</numerusform>
+            <numerusform>وُسمت %1 صفقةً.</numerusform>
+            <numerusform>وُسمت %1 صفقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>لم يُبلغ الهدف في %1 جلسة: %2 من %3</numerusform>
+            <numerusform>لم يُبلغ الهدف في %1 جلسة: %2 من %3</numerusform>
+            <numerusform>لم يُبلغ الهدف في %1 جلستين: %2 من %3</numerusform>
+            <numerusform>لم يُبلغ الهدف في %1 جلسات: %2 من %3</numerusform>
+            <numerusform>لم يُبلغ الهدف في %1 جلسةً: %2 من %3</numerusform>
+            <numerusform>لم يُبلغ الهدف في %1 جلسة: %2 من %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</numerusform>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</numerusform>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقتان.</numerusform>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقات.</numerusform>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقةً.</numerusform>
+            <numerusform>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>أغلقت %1 صفقة</numerusform>
+            <numerusform>أغلقت صفقة واحدة</numerusform>
+            <numerusform>أغلقت صفقتين</numerusform>
+            <numerusform>أغلقت %1 صفقات</numerusform>
+            <numerusform>أغلقت %1 صفقةً</numerusform>
+            <numerusform>أغلقت %1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>عبر %1 جلسة هذا الشهر.</numerusform>
+            <numerusform>عبر جلسة واحدة هذا الشهر.</numerusform>
+            <numerusform>عبر جلستين هذا الشهر.</numerusform>
+            <numerusform>عبر %1 جلسات هذا الشهر.</numerusform>
+            <numerusform>عبر %1 جلسةً هذا الشهر.</numerusform>
+            <numerusform>عبر %1 جلسة هذا الشهر.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>إلى %1 صفقة.</numerusform>
+            <numerusform>إلى صفقة واحدة.</numerusform>
+            <numerusform>إلى صفقتين.</numerusform>
+            <numerusform>إلى %1 صفقات.</numerusform>
+            <numerusform>إلى %1 صفقةً.</numerusform>
+            <numerusform>إلى %1 صفقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 صفقة</numerusform>
+            <numerusform>صفقة واحدة</numerusform>
+            <numerusform>صفقتان</numerusform>
+            <numerusform>%1 صفقات</numerusform>
+            <numerusform>%1 صفقةً</numerusform>
+            <numerusform>%1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 تطابق</numerusform>
+            <numerusform>تطابق واحد</numerusform>
+            <numerusform>تطابقان</numerusform>
+            <numerusform>%1 تطابقات</numerusform>
+            <numerusform>%1 تطابقًا</numerusform>
+            <numerusform>%1 تطابق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 إطلاق</numerusform>
+            <numerusform>إطلاق واحد</numerusform>
+            <numerusform>إطلاقان</numerusform>
+            <numerusform>%1 إطلاقات</numerusform>
+            <numerusform>%1 إطلاقًا</numerusform>
+            <numerusform>%1 إطلاق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
+            <numerusform>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
+            <numerusform>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
+            <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 ثانية</numerusform>
+            <numerusform>ثانية واحدة</numerusform>
+            <numerusform>ثانيتان</numerusform>
+            <numerusform>%1 ثوانٍ</numerusform>
+            <numerusform>%1 ثانيةً</numerusform>
+            <numerusform>%1 ثانية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 سعر تنفيذ خارج العرض</numerusform>
+            <numerusform>سعر تنفيذ واحد خارج العرض</numerusform>
+            <numerusform>سعرا تنفيذ خارج العرض</numerusform>
+            <numerusform>%1 أسعار تنفيذ خارج العرض</numerusform>
+            <numerusform>%1 سعر تنفيذ خارج العرض</numerusform>
+            <numerusform>%1 سعر تنفيذ خارج العرض</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 زيارة</numerusform>
+            <numerusform>· زيارة واحدة</numerusform>
+            <numerusform>· زيارتان</numerusform>
+            <numerusform>· %1 زيارات</numerusform>
+            <numerusform>· %1 زيارةً</numerusform>
+            <numerusform>· %1 زيارة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>%1 زيارة منفصلة فقط</numerusform>
+            <numerusform>زيارة منفصلة واحدة فقط</numerusform>
+            <numerusform>زيارتان منفصلتان فقط</numerusform>
+            <numerusform>%1 زيارات منفصلة فقط</numerusform>
+            <numerusform>%1 زيارةً منفصلة فقط</numerusform>
+            <numerusform>%1 زيارة منفصلة فقط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>تم تحليل %1 عملية تنفيذ</numerusform>
+            <numerusform>تم تحليل عملية تنفيذ واحدة</numerusform>
+            <numerusform>تم تحليل عمليتي تنفيذ</numerusform>
+            <numerusform>تم تحليل %1 عمليات تنفيذ</numerusform>
+            <numerusform>تم تحليل %1 عملية تنفيذ</numerusform>
+            <numerusform>تم تحليل %1 عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 صفقة ذهابًا وإيابًا</numerusform>
+            <numerusform>→ صفقة واحدة ذهابًا وإيابًا</numerusform>
+            <numerusform>→ صفقتان ذهابًا وإيابًا</numerusform>
+            <numerusform>→ %1 صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>→ %1 صفقةً ذهابًا وإيابًا</numerusform>
+            <numerusform>→ %1 صفقة ذهابًا وإيابًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 ساعة</numerusform>
+            <numerusform>ساعة واحدة</numerusform>
+            <numerusform>ساعتان</numerusform>
+            <numerusform>%1 ساعات</numerusform>
+            <numerusform>%1 ساعةً</numerusform>
+            <numerusform>%1 ساعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 شمعة</numerusform>
+            <numerusform>+شمعة واحدة</numerusform>
+            <numerusform>+شمعتان</numerusform>
+            <numerusform>+%1 شموع</numerusform>
+            <numerusform>+%1 شمعةً</numerusform>
+            <numerusform>+%1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+            <numerusform>استُبعدت شمعة واحدة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+            <numerusform>استُبعدت شمعتان (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+            <numerusform>استُبعدت %1 شموع (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+            <numerusform>استُبعدت %1 شمعةً (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+            <numerusform>استُبعدت %1 شمعة (تعبئة من تغذية ثانية، أو أسعار أداة أخرى)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 خطاب</numerusform>
+            <numerusform>خطاب واحد</numerusform>
+            <numerusform>خطابان</numerusform>
+            <numerusform>%1 خطابات</numerusform>
+            <numerusform>%1 خطابًا</numerusform>
+            <numerusform>%1 خطاب</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>الاتجاه · آخر %1 أسبوع</numerusform>
+            <numerusform>الاتجاه · آخر أسبوع</numerusform>
+            <numerusform>الاتجاه · آخر أسبوعين</numerusform>
+            <numerusform>الاتجاه · آخر %1 أسابيع</numerusform>
+            <numerusform>الاتجاه · آخر %1 أسبوعًا</numerusform>
+            <numerusform>الاتجاه · آخر %1 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>المقبول · آخر %1 عملية</numerusform>
+            <numerusform>المقبول · آخر عملية</numerusform>
+            <numerusform>المقبول · آخر عمليتين</numerusform>
+            <numerusform>المقبول · آخر %1 عمليات</numerusform>
+            <numerusform>المقبول · آخر %1 عملية</numerusform>
+            <numerusform>المقبول · آخر %1 عملية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>الإنتاج سنويًا · آخر %1 شهر</numerusform>
+            <numerusform>الإنتاج سنويًا · آخر شهر</numerusform>
+            <numerusform>الإنتاج سنويًا · آخر شهرين</numerusform>
+            <numerusform>الإنتاج سنويًا · آخر %1 أشهر</numerusform>
+            <numerusform>الإنتاج سنويًا · آخر %1 شهرًا</numerusform>
+            <numerusform>الإنتاج سنويًا · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>نسبة V/U · آخر %1 شهر</numerusform>
+            <numerusform>نسبة V/U · آخر شهر</numerusform>
+            <numerusform>نسبة V/U · آخر شهرين</numerusform>
+            <numerusform>نسبة V/U · آخر %1 أشهر</numerusform>
+            <numerusform>نسبة V/U · آخر %1 شهرًا</numerusform>
+            <numerusform>نسبة V/U · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>توقعات المبيعات · آخر %1 شهر</numerusform>
+            <numerusform>توقعات المبيعات · آخر شهر</numerusform>
+            <numerusform>توقعات المبيعات · آخر شهرين</numerusform>
+            <numerusform>توقعات المبيعات · آخر %1 أشهر</numerusform>
+            <numerusform>توقعات المبيعات · آخر %1 شهرًا</numerusform>
+            <numerusform>توقعات المبيعات · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>تعثر كل القروض · آخر %1 ربع</numerusform>
+            <numerusform>تعثر كل القروض · آخر ربع</numerusform>
+            <numerusform>تعثر كل القروض · آخر ربعين</numerusform>
+            <numerusform>تعثر كل القروض · آخر %1 أرباع</numerusform>
+            <numerusform>تعثر كل القروض · آخر %1 ربعًا</numerusform>
+            <numerusform>تعثر كل القروض · آخر %1 ربع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>التجزئة سنويًا · آخر %1 شهر</numerusform>
+            <numerusform>التجزئة سنويًا · آخر شهر</numerusform>
+            <numerusform>التجزئة سنويًا · آخر شهرين</numerusform>
+            <numerusform>التجزئة سنويًا · آخر %1 أشهر</numerusform>
+            <numerusform>التجزئة سنويًا · آخر %1 شهرًا</numerusform>
+            <numerusform>التجزئة سنويًا · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>الطلبات الأولية · آخر %1 أسبوع</numerusform>
+            <numerusform>الطلبات الأولية · آخر أسبوع</numerusform>
+            <numerusform>الطلبات الأولية · آخر أسبوعين</numerusform>
+            <numerusform>الطلبات الأولية · آخر %1 أسابيع</numerusform>
+            <numerusform>الطلبات الأولية · آخر %1 أسبوعًا</numerusform>
+            <numerusform>الطلبات الأولية · آخر %1 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>التقدير الآني · آخر %1 ربع</numerusform>
+            <numerusform>التقدير الآني · آخر ربع</numerusform>
+            <numerusform>التقدير الآني · آخر ربعين</numerusform>
+            <numerusform>التقدير الآني · آخر %1 أرباع</numerusform>
+            <numerusform>التقدير الآني · آخر %1 ربعًا</numerusform>
+            <numerusform>التقدير الآني · آخر %1 ربع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>إجمالي الطلب · آخر %1 أسبوع</numerusform>
+            <numerusform>إجمالي الطلب · آخر أسبوع</numerusform>
+            <numerusform>إجمالي الطلب · آخر أسبوعين</numerusform>
+            <numerusform>إجمالي الطلب · آخر %1 أسابيع</numerusform>
+            <numerusform>إجمالي الطلب · آخر %1 أسبوعًا</numerusform>
+            <numerusform>إجمالي الطلب · آخر %1 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>نمو M2 سنويًا · آخر %1 شهر</numerusform>
+            <numerusform>نمو M2 سنويًا · آخر شهر</numerusform>
+            <numerusform>نمو M2 سنويًا · آخر شهرين</numerusform>
+            <numerusform>نمو M2 سنويًا · آخر %1 أشهر</numerusform>
+            <numerusform>نمو M2 سنويًا · آخر %1 شهرًا</numerusform>
+            <numerusform>نمو M2 سنويًا · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>النشاط · آخر %1 شهر</numerusform>
+            <numerusform>النشاط · آخر شهر</numerusform>
+            <numerusform>النشاط · آخر شهرين</numerusform>
+            <numerusform>النشاط · آخر %1 أشهر</numerusform>
+            <numerusform>النشاط · آخر %1 شهرًا</numerusform>
+            <numerusform>النشاط · آخر %1 شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>متوسط %1 قطاع</numerusform>
+            <numerusform>متوسط قطاع واحد</numerusform>
+            <numerusform>متوسط قطاعين</numerusform>
+            <numerusform>متوسط %1 قطاعات</numerusform>
+            <numerusform>متوسط %1 قطاعًا</numerusform>
+            <numerusform>متوسط %1 قطاع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 إجراء دوائي</numerusform>
+            <numerusform>إجراء دوائي واحد</numerusform>
+            <numerusform>إجراءان دوائيان</numerusform>
+            <numerusform>%1 إجراءات دوائية</numerusform>
+            <numerusform>%1 إجراءً دوائيًا</numerusform>
+            <numerusform>%1 إجراء دوائي</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 سحب</numerusform>
+            <numerusform>سحب واحد</numerusform>
+            <numerusform>سحبان</numerusform>
+            <numerusform>%1 سحوبات</numerusform>
+            <numerusform>%1 سحبًا</numerusform>
+            <numerusform>%1 سحب</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 سعر تنفيذ</numerusform>
+            <numerusform>سعر تنفيذ واحد</numerusform>
+            <numerusform>سعرا تنفيذ</numerusform>
+            <numerusform>%1 أسعار تنفيذ</numerusform>
+            <numerusform>%1 سعر تنفيذ</numerusform>
+            <numerusform>%1 سعر تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 استحقاق غير مقروء</numerusform>
+            <numerusform>استحقاق واحد غير مقروء</numerusform>
+            <numerusform>استحقاقان غير مقروءين</numerusform>
+            <numerusform>%1 استحقاقات غير مقروءة</numerusform>
+            <numerusform>%1 استحقاقًا غير مقروء</numerusform>
+            <numerusform>%1 استحقاق غير مقروء</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 شركة تابعة</numerusform>
+            <numerusform>شركة تابعة واحدة</numerusform>
+            <numerusform>شركتان تابعتان</numerusform>
+            <numerusform>%1 شركات تابعة</numerusform>
+            <numerusform>%1 شركةً تابعة</numerusform>
+            <numerusform>%1 شركة تابعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 فكرة مرتبة</numerusform>
+            <numerusform>فكرة واحدة مرتبة</numerusform>
+            <numerusform>فكرتان مرتبتان</numerusform>
+            <numerusform>%1 أفكار مرتبة</numerusform>
+            <numerusform>%1 فكرةً مرتبة</numerusform>
+            <numerusform>%1 فكرة مرتبة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>تغذيات قديمة · %1 فكرة مرتبة</numerusform>
+            <numerusform>تغذيات قديمة · فكرة واحدة مرتبة</numerusform>
+            <numerusform>تغذيات قديمة · فكرتان مرتبتان</numerusform>
+            <numerusform>تغذيات قديمة · %1 أفكار مرتبة</numerusform>
+            <numerusform>تغذيات قديمة · %1 فكرةً مرتبة</numerusform>
+            <numerusform>تغذيات قديمة · %1 فكرة مرتبة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 رمز آخر</numerusform>
+            <numerusform>+رمز واحد آخر</numerusform>
+            <numerusform>+رمزان آخران</numerusform>
+            <numerusform>+%1 رموز أخرى</numerusform>
+            <numerusform>+%1 رمزًا آخر</numerusform>
+            <numerusform>+%1 رمز آخر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 رمز</numerusform>
+            <numerusform>رمز واحد</numerusform>
+            <numerusform>رمزان</numerusform>
+            <numerusform>%1 رموز</numerusform>
+            <numerusform>%1 رمزًا</numerusform>
+            <numerusform>%1 رمز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>الصوت: صوت السفينة — تم تحميل %1 مقطع</numerusform>
+            <numerusform>الصوت: صوت السفينة — تم تحميل مقطع واحد</numerusform>
+            <numerusform>الصوت: صوت السفينة — تم تحميل مقطعين</numerusform>
+            <numerusform>الصوت: صوت السفينة — تم تحميل %1 مقاطع</numerusform>
+            <numerusform>الصوت: صوت السفينة — تم تحميل %1 مقطعًا</numerusform>
+            <numerusform>الصوت: صوت السفينة — تم تحميل %1 مقطع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 لوحة مفتوحة</numerusform>
+            <numerusform>لوحة واحدة مفتوحة</numerusform>
+            <numerusform>لوحتان مفتوحتان</numerusform>
+            <numerusform>%1 لوحات مفتوحة</numerusform>
+            <numerusform>%1 لوحةً مفتوحة</numerusform>
+            <numerusform>%1 لوحة مفتوحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</numerusform>
+            <numerusform>مُدخل واحد — الأسهم تتنقل إليه، والكتابة تصفّيه.</numerusform>
+            <numerusform>مُدخلان — الأسهم تتنقل بينهما، والكتابة تصفّيهما.</numerusform>
+            <numerusform>%1 مُدخلات — الأسهم تتنقل بينها، والكتابة تصفّيها.</numerusform>
+            <numerusform>%1 مُدخلًا — الأسهم تتنقل بينها، والكتابة تصفّيها.</numerusform>
+            <numerusform>%1 مُدخل — الأسهم تتنقل بينها، والكتابة تصفّيها.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 صفقة ذهابًا وإيابًا</numerusform>
+            <numerusform>صفقة واحدة ذهابًا وإيابًا</numerusform>
+            <numerusform>صفقتان ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقةً ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقة ذهابًا وإيابًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 شمعة</numerusform>
+            <numerusform>— · شمعة واحدة</numerusform>
+            <numerusform>— · شمعتان</numerusform>
+            <numerusform>— · %1 شموع</numerusform>
+            <numerusform>— · %1 شمعةً</numerusform>
+            <numerusform>— · %1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>حذف %1 رسم</numerusform>
+            <numerusform>حذف رسم واحد</numerusform>
+            <numerusform>حذف رسمين</numerusform>
+            <numerusform>حذف %1 رسومات</numerusform>
+            <numerusform>حذف %1 رسمًا</numerusform>
+            <numerusform>حذف %1 رسم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… %1 شريحة أخرى</numerusform>
+            <numerusform>… شريحة أخرى واحدة</numerusform>
+            <numerusform>… شريحتان أخريان</numerusform>
+            <numerusform>… %1 شرائح أخرى</numerusform>
+            <numerusform>… %1 شريحةً أخرى</numerusform>
+            <numerusform>… %1 شريحة أخرى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>أُلغي — تبقى %1 شريحة</numerusform>
+            <numerusform>أُلغي — تبقى شريحة واحدة</numerusform>
+            <numerusform>أُلغي — تبقى شريحتان</numerusform>
+            <numerusform>أُلغي — تبقى %1 شرائح</numerusform>
+            <numerusform>أُلغي — تبقى %1 شريحةً</numerusform>
+            <numerusform>أُلغي — تبقى %1 شريحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 سطر · متابعة</numerusform>
+            <numerusform>سطر واحد · متابعة</numerusform>
+            <numerusform>سطران · متابعة</numerusform>
+            <numerusform>%1 أسطر · متابعة</numerusform>
+            <numerusform>%1 سطرًا · متابعة</numerusform>
+            <numerusform>%1 سطر · متابعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+            <numerusform>رمز واحد  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+            <numerusform>رمزان  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+            <numerusform>%1 رموز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+            <numerusform>%1 رمزًا  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+            <numerusform>%1 رمز  ·  ★ / نقر بالزر الأيمن لتثبيت المفضلة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>جارٍ الاستلام — %1 شمعة</numerusform>
+            <numerusform>جارٍ الاستلام — شمعة واحدة</numerusform>
+            <numerusform>جارٍ الاستلام — شمعتان</numerusform>
+            <numerusform>جارٍ الاستلام — %1 شموع</numerusform>
+            <numerusform>جارٍ الاستلام — %1 شمعةً</numerusform>
+            <numerusform>جارٍ الاستلام — %1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>اكتمل — %1 شمعة</numerusform>
+            <numerusform>اكتمل — شمعة واحدة</numerusform>
+            <numerusform>اكتمل — شمعتان</numerusform>
+            <numerusform>اكتمل — %1 شموع</numerusform>
+            <numerusform>اكتمل — %1 شمعةً</numerusform>
+            <numerusform>اكتمل — %1 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>الإجماع — %1 محلل</numerusform>
+            <numerusform>الإجماع — محلل واحد</numerusform>
+            <numerusform>الإجماع — محللان</numerusform>
+            <numerusform>الإجماع — %1 محللين</numerusform>
+            <numerusform>الإجماع — %1 محللًا</numerusform>
+            <numerusform>الإجماع — %1 محلل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>من %1 نظير</numerusform>
+            <numerusform>من نظير واحد</numerusform>
+            <numerusform>من نظيرين</numerusform>
+            <numerusform>من %1 نظراء</numerusform>
+            <numerusform>من %1 نظيرًا</numerusform>
+            <numerusform>من %1 نظير</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>جدران غاما · %1 سعر تنفيذ خارج العرض</numerusform>
+            <numerusform>جدران غاما · سعر تنفيذ واحد خارج العرض</numerusform>
+            <numerusform>جدران غاما · سعرا تنفيذ خارج العرض</numerusform>
+            <numerusform>جدران غاما · %1 أسعار تنفيذ خارج العرض</numerusform>
+            <numerusform>جدران غاما · %1 سعر تنفيذ خارج العرض</numerusform>
+            <numerusform>جدران غاما · %1 سعر تنفيذ خارج العرض</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 شرط إضافي على هذا الإعداد</numerusform>
+            <numerusform>+شرط إضافي واحد على هذا الإعداد</numerusform>
+            <numerusform>+شرطان إضافيان على هذا الإعداد</numerusform>
+            <numerusform>+%1 شروط إضافية على هذا الإعداد</numerusform>
+            <numerusform>+%1 شرطًا إضافيًا على هذا الإعداد</numerusform>
+            <numerusform>+%1 شرط إضافي على هذا الإعداد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</numerusform>
+            <numerusform>مروحة الحركة البراونية الهندسية — مسار واحد · مخروط مئيني تجريبي ±σ</numerusform>
+            <numerusform>مروحة الحركة البراونية الهندسية — مساران · مخروط مئيني تجريبي ±σ</numerusform>
+            <numerusform>مروحة الحركة البراونية الهندسية — %1 مسارات · مخروط مئيني تجريبي ±σ</numerusform>
+            <numerusform>مروحة الحركة البراونية الهندسية — %1 مسارًا · مخروط مئيني تجريبي ±σ</numerusform>
+            <numerusform>مروحة الحركة البراونية الهندسية — %1 مسار · مخروط مئيني تجريبي ±σ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>الحد الأقصى %1 عقد</numerusform>
+            <numerusform>الحد الأقصى عقد واحد</numerusform>
+            <numerusform>الحد الأقصى عقدان</numerusform>
+            <numerusform>الحد الأقصى %1 عقود</numerusform>
+            <numerusform>الحد الأقصى %1 عقدًا</numerusform>
+            <numerusform>الحد الأقصى %1 عقد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>الحد الأدنى %1 يوم</numerusform>
+            <numerusform>الحد الأدنى يوم واحد</numerusform>
+            <numerusform>الحد الأدنى يومان</numerusform>
+            <numerusform>الحد الأدنى %1 أيام</numerusform>
+            <numerusform>الحد الأدنى %1 يومًا</numerusform>
+            <numerusform>الحد الأدنى %1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 سفينة قرب 7 مضائق · الشحن</numerusform>
+            <numerusform>سفينة واحدة قرب 7 مضائق · الشحن</numerusform>
+            <numerusform>سفينتان قرب 7 مضائق · الشحن</numerusform>
+            <numerusform>%1 سفن قرب 7 مضائق · الشحن</numerusform>
+            <numerusform>%1 سفينةً قرب 7 مضائق · الشحن</numerusform>
+            <numerusform>%1 سفينة قرب 7 مضائق · الشحن</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 تيك</numerusform>
+            <numerusform>تيك واحد</numerusform>
+            <numerusform>تيكان</numerusform>
+            <numerusform>%1 تيكات</numerusform>
+            <numerusform>%1 تيكًا</numerusform>
+            <numerusform>%1 تيك</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</numerusform>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصال هذه العقدة الوحيد. متابعة؟</numerusform>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالَي هذه العقدة. متابعة؟</numerusform>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</numerusform>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</numerusform>
+            <numerusform>إطارات المجموعات حاويات وليست عقدًا في المخطط — التحويل يزيل اتصالات هذه العقدة الـ %1. متابعة؟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>حذف “%1” واتصالاته الـ %2؟</numerusform>
+            <numerusform>حذف “%1” واتصاله الـ %2؟</numerusform>
+            <numerusform>حذف “%1” واتصاليه الـ %2؟</numerusform>
+            <numerusform>حذف “%1” واتصالاته الـ %2؟</numerusform>
+            <numerusform>حذف “%1” واتصالاته الـ %2؟</numerusform>
+            <numerusform>حذف “%1” واتصالاته الـ %2؟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوج واحد مخفي: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - زوجان مخفيان: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 أزواج مخفية: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوجًا مخفيًا: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+            <numerusform>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</numerusform>
+            <numerusform>عادت لوحة عائمة واحدة على شاشة لم تعد متصلة - تم إرساؤها هنا.</numerusform>
+            <numerusform>عادت لوحتان عائمتان على شاشة لم تعد متصلة - تم إرساؤهما هنا.</numerusform>
+            <numerusform>عادت %1 لوحات عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</numerusform>
+            <numerusform>عادت %1 لوحةً عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</numerusform>
+            <numerusform>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+            <numerusform>أُلغي أمر واحد قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+            <numerusform>أُلغي أمران قائمان لدى الوسيط كانا سيضيفان مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+            <numerusform>أُلغيت %1 أوامر قائمة لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+            <numerusform>أُلغي %1 أمرًا قائمًا لدى الوسيط كانت ستضيف مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+            <numerusform>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</numerusform>
+            <numerusform>نُقلت لوحة واحدة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</numerusform>
+            <numerusform>نُقلت لوحتان إلى النافذة الرئيسية لأن شاشتهما غير متصلة.</numerusform>
+            <numerusform>نُقلت %1 لوحات إلى النافذة الرئيسية لأن شاشتها غير متصلة.</numerusform>
+            <numerusform>نُقلت %1 لوحةً إلى النافذة الرئيسية لأن شاشتها غير متصلة.</numerusform>
+            <numerusform>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</numerusform>
+            <numerusform>تعذّرت استعادة لوحة واحدة — أعد فتحها ثم التقط التخطيط من جديد.</numerusform>
+            <numerusform>تعذّرت استعادة لوحتين — أعد فتحهما ثم التقط التخطيط من جديد.</numerusform>
+            <numerusform>تعذّرت استعادة %1 لوحات — أعد فتحها ثم التقط التخطيط من جديد.</numerusform>
+            <numerusform>تعذّرت استعادة %1 لوحةً — أعد فتحها ثم التقط التخطيط من جديد.</numerusform>
+            <numerusform>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>تم استبدال %1 موضع.</numerusform>
+            <numerusform>تم استبدال موضع واحد.</numerusform>
+            <numerusform>تم استبدال موضعين.</numerusform>
+            <numerusform>تم استبدال %1 مواضع.</numerusform>
+            <numerusform>تم استبدال %1 موضعًا.</numerusform>
+            <numerusform>تم استبدال %1 موضع.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>تمت تصفية %1 صف ليس عملية تنفيذ</numerusform>
+            <numerusform>تمت تصفية صف واحد ليس عملية تنفيذ</numerusform>
+            <numerusform>تمت تصفية صفين ليسا عمليتي تنفيذ</numerusform>
+            <numerusform>تمت تصفية %1 صفوف ليست عمليات تنفيذ</numerusform>
+            <numerusform>تمت تصفية %1 صفًا ليس عملية تنفيذ</numerusform>
+            <numerusform>تمت تصفية %1 صف ليس عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>تم تخطي %1 صف</numerusform>
+            <numerusform>تم تخطي صف واحد</numerusform>
+            <numerusform>تم تخطي صفين</numerusform>
+            <numerusform>تم تخطي %1 صفوف</numerusform>
+            <numerusform>تم تخطي %1 صفًا</numerusform>
+            <numerusform>تم تخطي %1 صف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>جارٍ تسجيل %1 عملية تنفيذ…</numerusform>
+            <numerusform>جارٍ تسجيل عملية تنفيذ واحدة…</numerusform>
+            <numerusform>جارٍ تسجيل عمليتي تنفيذ…</numerusform>
+            <numerusform>جارٍ تسجيل %1 عمليات تنفيذ…</numerusform>
+            <numerusform>جارٍ تسجيل %1 عملية تنفيذ…</numerusform>
+            <numerusform>جارٍ تسجيل %1 عملية تنفيذ…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 صفقة سُجلت تلقائيًا اليوم</numerusform>
+            <numerusform>صفقة واحدة سُجلت تلقائيًا اليوم</numerusform>
+            <numerusform>صفقتان سُجلتا تلقائيًا اليوم</numerusform>
+            <numerusform>%1 صفقات سُجلت تلقائيًا اليوم</numerusform>
+            <numerusform>%1 صفقةً سُجلت تلقائيًا اليوم</numerusform>
+            <numerusform>%1 صفقة سُجلت تلقائيًا اليوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>جارٍ تصدير %1 صفقة…</numerusform>
+            <numerusform>جارٍ تصدير صفقة واحدة…</numerusform>
+            <numerusform>جارٍ تصدير صفقتين…</numerusform>
+            <numerusform>جارٍ تصدير %1 صفقات…</numerusform>
+            <numerusform>جارٍ تصدير %1 صفقةً…</numerusform>
+            <numerusform>جارٍ تصدير %1 صفقة…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>صُدّرت %1 صفقة ← %2</numerusform>
+            <numerusform>صُدّرت %1 صفقة ← %2</numerusform>
+            <numerusform>صُدّرت %1 صفقة ← %2</numerusform>
+            <numerusform>صُدّرت %1 صفقات ← %2</numerusform>
+            <numerusform>صُدّرت %1 صفقةً ← %2</numerusform>
+            <numerusform>صُدّرت %1 صفقة ← %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>استُبعد %1 يوم بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد يوم واحد بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد يومان بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعدت %1 أيام بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد %1 يومًا بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد %1 يوم بإغلاق &lt;= 0</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد وقت شمعة واحد بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد وقتا شمعة بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعدت %1 أوقات شموع بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد %1 وقتًا للشموع بإغلاق &lt;= 0</numerusform>
+            <numerusform>استُبعد %1 وقت شمعة بإغلاق &lt;= 0</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</numerusform>
+            <numerusform>أُلغيت الأوامر المعلقة على رمز واحد — لا مراكز مفتوحة</numerusform>
+            <numerusform>أُلغيت الأوامر المعلقة على رمزين — لا مراكز مفتوحة</numerusform>
+            <numerusform>أُلغيت الأوامر المعلقة على %1 رموز — لا مراكز مفتوحة</numerusform>
+            <numerusform>أُلغيت الأوامر المعلقة على %1 رمزًا — لا مراكز مفتوحة</numerusform>
+            <numerusform>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>جارٍ تسوية %1 صوت…</numerusform>
+            <numerusform>جارٍ تسوية صوت واحد…</numerusform>
+            <numerusform>جارٍ تسوية صوتين…</numerusform>
+            <numerusform>جارٍ تسوية %1 أصوات…</numerusform>
+            <numerusform>جارٍ تسوية %1 صوتًا…</numerusform>
+            <numerusform>جارٍ تسوية %1 صوت…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>انطلق %1 تنبيه آخر، آخرها: %2</numerusform>
+            <numerusform>انطلق %1 تنبيه آخر: %2</numerusform>
+            <numerusform>انطلق %1 تنبيهان آخران، آخرهما: %2</numerusform>
+            <numerusform>انطلقت %1 تنبيهات أخرى، آخرها: %2</numerusform>
+            <numerusform>انطلق %1 تنبيهًا آخر، آخرها: %2</numerusform>
+            <numerusform>انطلق %1 تنبيه آخر، آخرها: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+            <numerusform>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+            <numerusform>عادت %1 شمعتان مسجلتان فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+            <numerusform>عادت %1 شموع مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+            <numerusform>عادت %1 شمعةً مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+            <numerusform>عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 سفينة · %2 قرب نقاط الاختناق</numerusform>
+            <numerusform>%1 سفينة · %2 قرب نقاط الاختناق</numerusform>
+            <numerusform>%1 سفينتان · %2 قرب نقاط الاختناق</numerusform>
+            <numerusform>%1 سفن · %2 قرب نقاط الاختناق</numerusform>
+            <numerusform>%1 سفينةً · %2 قرب نقاط الاختناق</numerusform>
+            <numerusform>%1 سفينة · %2 قرب نقاط الاختناق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 ولاية قضائية · %2 شاملة</numerusform>
+            <numerusform>%1 ولاية قضائية · %2 شاملة</numerusform>
+            <numerusform>%1 ولايتان قضائيتان · %2 شاملة</numerusform>
+            <numerusform>%1 ولايات قضائية · %2 شاملة</numerusform>
+            <numerusform>%1 ولايةً قضائية · %2 شاملة</numerusform>
+            <numerusform>%1 ولاية قضائية · %2 شاملة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>مونت كارلو · %1 مسار · %2 يوم</numerusform>
+            <numerusform>مونت كارلو · %1 مسار · %2 يوم</numerusform>
+            <numerusform>مونت كارلو · %1 مساران · %2 يوم</numerusform>
+            <numerusform>مونت كارلو · %1 مسارات · %2 يوم</numerusform>
+            <numerusform>مونت كارلو · %1 مسارًا · %2 يوم</numerusform>
+            <numerusform>مونت كارلو · %1 مسار · %2 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</numerusform>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</numerusform>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعدادان)</numerusform>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعدادات)</numerusform>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعدادًا)</numerusform>
+            <numerusform>صُدّرت مساحة العمل إلى %1 (%2 إعداد)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعداد)</numerusform>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعداد)</numerusform>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعدادان)</numerusform>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعدادات)</numerusform>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعدادًا)</numerusform>
+            <numerusform>استُوردت مساحة العمل من %1 (%2 إعداد)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 شمعة</numerusform>
+            <numerusform>%1 · %2 شمعة</numerusform>
+            <numerusform>%1 · %2 شمعتان</numerusform>
+            <numerusform>%1 · %2 شموع</numerusform>
+            <numerusform>%1 · %2 شمعةً</numerusform>
+            <numerusform>%1 · %2 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 مسار</numerusform>
+            <numerusform>%1 · %2 مسار</numerusform>
+            <numerusform>%1 · %2 مساران</numerusform>
+            <numerusform>%1 · %2 مسارات</numerusform>
+            <numerusform>%1 · %2 مسارًا</numerusform>
+            <numerusform>%1 · %2 مسار</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 شمعة</numerusform>
+            <numerusform>%1 · %2 شمعة</numerusform>
+            <numerusform>%1 · %2 شمعتان</numerusform>
+            <numerusform>%1 · %2 شموع</numerusform>
+            <numerusform>%1 · %2 شمعةً</numerusform>
+            <numerusform>%1 · %2 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>الحجم %1  -  %2 شمعة</numerusform>
+            <numerusform>الحجم %1  -  %2 شمعة</numerusform>
+            <numerusform>الحجم %1  -  %2 شمعتان</numerusform>
+            <numerusform>الحجم %1  -  %2 شموع</numerusform>
+            <numerusform>الحجم %1  -  %2 شمعةً</numerusform>
+            <numerusform>الحجم %1  -  %2 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 صف)</numerusform>
+            <numerusform>%1  (%2 صف)</numerusform>
+            <numerusform>%1  (%2 صفان)</numerusform>
+            <numerusform>%1  (%2 صفوف)</numerusform>
+            <numerusform>%1  (%2 صفًا)</numerusform>
+            <numerusform>%1  (%2 صف)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</numerusform>
+            <numerusform>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</numerusform>
+            <numerusform>الحد الأقصى %1 عقدان: قد يوصلك هذا الأمر إلى %2</numerusform>
+            <numerusform>الحد الأقصى %1 عقود: قد يوصلك هذا الأمر إلى %2</numerusform>
+            <numerusform>الحد الأقصى %1 عقدًا: قد يوصلك هذا الأمر إلى %2</numerusform>
+            <numerusform>الحد الأقصى %1 عقد: قد يوصلك هذا الأمر إلى %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>رينكو، قوالب بـ %1 نقطة</numerusform>
+            <numerusform>رينكو، قوالب بنقطة واحدة</numerusform>
+            <numerusform>رينكو، قوالب بنقطتين</numerusform>
+            <numerusform>رينكو، قوالب بـ %1 نقاط</numerusform>
+            <numerusform>رينكو، قوالب بـ %1 نقطةً</numerusform>
+            <numerusform>رينكو، قوالب بـ %1 نقطة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 صفقة — لا منحنى</numerusform>
+            <numerusform>صفقة واحدة — لا منحنى</numerusform>
+            <numerusform>صفقتان — لا منحنى</numerusform>
+            <numerusform>%1 صفقات — لا منحنى</numerusform>
+            <numerusform>%1 صفقةً — لا منحنى</numerusform>
+            <numerusform>%1 صفقة — لا منحنى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 لوحة</numerusform>
+            <numerusform>لوحة واحدة</numerusform>
+            <numerusform>لوحتان</numerusform>
+            <numerusform>%1 لوحات</numerusform>
+            <numerusform>%1 لوحةً</numerusform>
+            <numerusform>%1 لوحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>عبر %1 شاشة</numerusform>
+            <numerusform>عبر شاشة واحدة</numerusform>
+            <numerusform>عبر شاشتين</numerusform>
+            <numerusform>عبر %1 شاشات</numerusform>
+            <numerusform>عبر %1 شاشةً</numerusform>
+            <numerusform>عبر %1 شاشة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>لـ %1 مركز</numerusform>
+            <numerusform>لمركز واحد</numerusform>
+            <numerusform>لمركزين</numerusform>
+            <numerusform>لـ %1 مراكز</numerusform>
+            <numerusform>لـ %1 مركزًا</numerusform>
+            <numerusform>لـ %1 مركز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 صفقة ذهابًا وإيابًا مغلقة</numerusform>
+            <numerusform>صفقة ذهابًا وإيابًا مغلقة واحدة</numerusform>
+            <numerusform>صفقتان ذهابًا وإيابًا مغلقتان</numerusform>
+            <numerusform>%1 صفقات ذهابًا وإيابًا مغلقة</numerusform>
+            <numerusform>%1 صفقةً ذهابًا وإيابًا مغلقة</numerusform>
+            <numerusform>%1 صفقة ذهابًا وإيابًا مغلقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 صورة</numerusform>
+            <numerusform>صورة واحدة</numerusform>
+            <numerusform>صورتان</numerusform>
+            <numerusform>%1 صور</numerusform>
+            <numerusform>%1 صورةً</numerusform>
+            <numerusform>%1 صورة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>جارٍ التسجيل… %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>جارٍ التسجيل… %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>جارٍ التسجيل… %1 من %2 عمليتي تنفيذ</numerusform>
+            <numerusform>جارٍ التسجيل… %1 من %2 عمليات تنفيذ</numerusform>
+            <numerusform>جارٍ التسجيل… %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>جارٍ التسجيل… %1 من %2 عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>خلال %1 جلسة</numerusform>
+            <numerusform>خلال جلسة واحدة</numerusform>
+            <numerusform>خلال جلستين</numerusform>
+            <numerusform>خلال %1 جلسات</numerusform>
+            <numerusform>خلال %1 جلسةً</numerusform>
+            <numerusform>خلال %1 جلسة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 لقطة</numerusform>
+            <numerusform>لقطة واحدة</numerusform>
+            <numerusform>لقطتان</numerusform>
+            <numerusform>%1 لقطات</numerusform>
+            <numerusform>%1 لقطةً</numerusform>
+            <numerusform>%1 لقطة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 صفقة</numerusform>
+            <numerusform>صفقة واحدة</numerusform>
+            <numerusform>صفقتان</numerusform>
+            <numerusform>%1 صفقات</numerusform>
+            <numerusform>%1 صفقةً</numerusform>
+            <numerusform>%1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>تقييم %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>تقييم %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>تقييم %1 من %2 عمليتي تنفيذ</numerusform>
+            <numerusform>تقييم %1 من %2 عمليات تنفيذ</numerusform>
+            <numerusform>تقييم %1 من %2 عملية تنفيذ</numerusform>
+            <numerusform>تقييم %1 من %2 عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>عرض %1 من %2 قراءة</numerusform>
+            <numerusform>عرض %1 من %2 قراءة</numerusform>
+            <numerusform>عرض %1 من %2 قراءتين</numerusform>
+            <numerusform>عرض %1 من %2 قراءات</numerusform>
+            <numerusform>عرض %1 من %2 قراءة</numerusform>
+            <numerusform>عرض %1 من %2 قراءة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>عرض %1 من %2 سعر تنفيذ</numerusform>
+            <numerusform>عرض %1 من %2 سعر تنفيذ</numerusform>
+            <numerusform>عرض %1 من %2 سعري تنفيذ</numerusform>
+            <numerusform>عرض %1 من %2 أسعار تنفيذ</numerusform>
+            <numerusform>عرض %1 من %2 سعر تنفيذ</numerusform>
+            <numerusform>عرض %1 من %2 سعر تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 من %2 جلسة</numerusform>
+            <numerusform>%1 من %2 جلسة</numerusform>
+            <numerusform>%1 من %2 جلستين</numerusform>
+            <numerusform>%1 من %2 جلسات</numerusform>
+            <numerusform>%1 من %2 جلسة</numerusform>
+            <numerusform>%1 من %2 جلسة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</numerusform>
+            <numerusform>مركز واحد لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</numerusform>
+            <numerusform>مركزان لا يُغلقان أبدًا — يبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق</numerusform>
+            <numerusform>%1 مراكز لا تُغلق أبدًا — تبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق</numerusform>
+            <numerusform>%1 مركزًا لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</numerusform>
+            <numerusform>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+            <numerusform>⚠ صف واحد: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+            <numerusform>⚠ صفان: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+            <numerusform>⚠ %1 صفوف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+            <numerusform>⚠ %1 صفًا: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+            <numerusform>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>من %1 صفقة</numerusform>
+            <numerusform>من صفقة واحدة</numerusform>
+            <numerusform>من صفقتين</numerusform>
+            <numerusform>من %1 صفقات</numerusform>
+            <numerusform>من %1 صفقةً</numerusform>
+            <numerusform>من %1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول</numerusform>
+            <numerusform>%1 %2 تحملان إعدادًا من دليل التداول</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 فعّلت وقف حماية</numerusform>
+            <numerusform>%1 %2 فعّلت وقف حماية</numerusform>
+            <numerusform>%1 %2 فعّلتا وقف حماية</numerusform>
+            <numerusform>%1 %2 فعّلت وقف حماية</numerusform>
+            <numerusform>%1 %2 فعّلت وقف حماية</numerusform>
+            <numerusform>%1 %2 فعّلت وقف حماية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 مدوّنة</numerusform>
+            <numerusform>%1 %2 مدوّنة</numerusform>
+            <numerusform>%1 %2 مدوّنتان</numerusform>
+            <numerusform>%1 %2 مدوّنة</numerusform>
+            <numerusform>%1 %2 مدوّنة</numerusform>
+            <numerusform>%1 %2 مدوّنة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>النتيجة %1%2 على %3 علامة</numerusform>
+            <numerusform>النتيجة %1%2 على %3 علامة</numerusform>
+            <numerusform>النتيجة %1%2 على %3 علامتين</numerusform>
+            <numerusform>النتيجة %1%2 على %3 علامات</numerusform>
+            <numerusform>النتيجة %1%2 على %3 علامةً</numerusform>
+            <numerusform>النتيجة %1%2 على %3 علامة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>من تلك الجلسات الـ %1</numerusform>
+            <numerusform>من تلك الجلسة الواحدة</numerusform>
+            <numerusform>من هاتين الجلستين</numerusform>
+            <numerusform>من تلك الجلسات الـ %1</numerusform>
+            <numerusform>من تلك الجلسات الـ %1</numerusform>
+            <numerusform>من تلك الجلسات الـ %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+            <numerusform>انتهت %1 %2 على ربح.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 صفقة رابحة</numerusform>
+            <numerusform>صفقة رابحة واحدة</numerusform>
+            <numerusform>صفقتان رابحتان</numerusform>
+            <numerusform>%1 صفقات رابحة</numerusform>
+            <numerusform>%1 صفقةً رابحةً</numerusform>
+            <numerusform>%1 صفقة رابحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 صفقة خاسرة</numerusform>
+            <numerusform>صفقة خاسرة واحدة</numerusform>
+            <numerusform>صفقتان خاسرتان</numerusform>
+            <numerusform>%1 صفقات خاسرة</numerusform>
+            <numerusform>%1 صفقةً خاسرةً</numerusform>
+            <numerusform>%1 صفقة خاسرة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>صفقاتك الرابحة الـ %1</numerusform>
+            <numerusform>صفقتك الرابحة الوحيدة</numerusform>
+            <numerusform>صفقتيك الرابحتين</numerusform>
+            <numerusform>صفقاتك الرابحة الـ %1</numerusform>
+            <numerusform>صفقاتك الرابحة الـ %1</numerusform>
+            <numerusform>صفقاتك الرابحة الـ %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>صفقاتك الخاسرة الـ %1</numerusform>
+            <numerusform>صفقتك الخاسرة الوحيدة</numerusform>
+            <numerusform>صفقتيك الخاسرتين</numerusform>
+            <numerusform>صفقاتك الخاسرة الـ %1</numerusform>
+            <numerusform>صفقاتك الخاسرة الـ %1</numerusform>
+            <numerusform>صفقاتك الخاسرة الـ %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 دقيقة</numerusform>
+            <numerusform>دقيقة واحدة</numerusform>
+            <numerusform>دقيقتين</numerusform>
+            <numerusform>%1 دقائق</numerusform>
+            <numerusform>%1 دقيقةً</numerusform>
+            <numerusform>%1 دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</numerusform>
+            <numerusform>صفقة واحدة غامضة (دقيقة واحدة بلغت الاثنين)</numerusform>
+            <numerusform>صفقتان غامضتان (دقيقة واحدة بلغت الاثنين)</numerusform>
+            <numerusform>%1 صفقات غامضة (دقيقة واحدة بلغت الاثنين)</numerusform>
+            <numerusform>%1 صفقةً غامضةً (دقيقة واحدة بلغت الاثنين)</numerusform>
+            <numerusform>%1 صفقة غامضة (دقيقة واحدة بلغت الاثنين)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 صفقة تعذر جلبها</numerusform>
+            <numerusform>صفقة واحدة تعذر جلبها</numerusform>
+            <numerusform>صفقتان تعذر جلبهما</numerusform>
+            <numerusform>%1 صفقات تعذر جلبها</numerusform>
+            <numerusform>%1 صفقةً تعذر جلبها</numerusform>
+            <numerusform>%1 صفقة تعذر جلبها</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>من %1 مُفصح</numerusform>
+            <numerusform>من مُفصح واحد</numerusform>
+            <numerusform>من مُفصحَين</numerusform>
+            <numerusform>من %1 مُفصحين</numerusform>
+            <numerusform>من %1 مُفصحًا</numerusform>
+            <numerusform>من %1 مُفصح</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+            <numerusform>%1 %2 مطابق · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+            <numerusform>%1 %2 مطابقان · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+            <numerusform>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+            <numerusform>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+            <numerusform>%1 %2 مطابقون · %3 · انقر صفًا لنقل المكتب إليه</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 حقيقة مطابقة</numerusform>
+            <numerusform>%1 / %2 حقيقة مطابقة</numerusform>
+            <numerusform>%1 / %2 حقيقتان مطابقتان</numerusform>
+            <numerusform>%1 / %2 حقائق مطابقة</numerusform>
+            <numerusform>%1 / %2 حقيقةً مطابقةً</numerusform>
+            <numerusform>%1 / %2 حقيقة مطابقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 حقيقة</numerusform>
+            <numerusform>حقيقة واحدة</numerusform>
+            <numerusform>حقيقتان</numerusform>
+            <numerusform>%1 حقائق</numerusform>
+            <numerusform>%1 حقيقةً</numerusform>
+            <numerusform>%1 حقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 قسم</numerusform>
+            <numerusform>قسم واحد</numerusform>
+            <numerusform>قسمان</numerusform>
+            <numerusform>%1 أقسام</numerusform>
+            <numerusform>%1 قسمًا</numerusform>
+            <numerusform>%1 قسم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 رمز غير متاح</numerusform>
+            <numerusform>%1/%2 رمز غير متاح</numerusform>
+            <numerusform>%1/%2 رمزان غير متاحين</numerusform>
+            <numerusform>%1/%2 رموز غير متاحة</numerusform>
+            <numerusform>%1/%2 رمزًا غير متاح</numerusform>
+            <numerusform>%1/%2 رمز غير متاح</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 تغذية</numerusform>
+            <numerusform>%1/%2 تغذية</numerusform>
+            <numerusform>%1/%2 تغذيتان</numerusform>
+            <numerusform>%1/%2 تغذيات</numerusform>
+            <numerusform>%1/%2 تغذيةً</numerusform>
+            <numerusform>%1/%2 تغذية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 صف</numerusform>
+            <numerusform>صف واحد</numerusform>
+            <numerusform>صفان</numerusform>
+            <numerusform>%1 صفوف</numerusform>
+            <numerusform>%1 صفًا</numerusform>
+            <numerusform>%1 صف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 أمر قائم</numerusform>
+            <numerusform>أمر واحد قائم</numerusform>
+            <numerusform>أمران قائمان</numerusform>
+            <numerusform>%1 أوامر قائمة</numerusform>
+            <numerusform>%1 أمرًا قائمًا</numerusform>
+            <numerusform>%1 أمر قائم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 أمر منفذ</numerusform>
+            <numerusform>أمر واحد منفذ</numerusform>
+            <numerusform>أمران منفذان</numerusform>
+            <numerusform>%1 أوامر منفذة</numerusform>
+            <numerusform>%1 أمرًا منفذًا</numerusform>
+            <numerusform>%1 أمر منفذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 أمر ملغى</numerusform>
+            <numerusform>أمر واحد ملغى</numerusform>
+            <numerusform>أمران ملغيان</numerusform>
+            <numerusform>%1 أوامر ملغاة</numerusform>
+            <numerusform>%1 أمرًا ملغى</numerusform>
+            <numerusform>%1 أمر ملغى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 رسم</numerusform>
+            <numerusform>رسم واحد</numerusform>
+            <numerusform>رسمان</numerusform>
+            <numerusform>%1 رسومات</numerusform>
+            <numerusform>%1 رسمًا</numerusform>
+            <numerusform>%1 رسم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 دراسة</numerusform>
+            <numerusform>دراسة واحدة</numerusform>
+            <numerusform>دراستان</numerusform>
+            <numerusform>%1 دراسات</numerusform>
+            <numerusform>%1 دراسةً</numerusform>
+            <numerusform>%1 دراسة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 نقطة تغيّر</numerusform>
+            <numerusform>نقطة تغيّر واحدة</numerusform>
+            <numerusform>نقطتا تغيّر</numerusform>
+            <numerusform>%1 نقاط تغيّر</numerusform>
+            <numerusform>%1 نقطةَ تغيّر</numerusform>
+            <numerusform>%1 نقطة تغيّر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 عائد</numerusform>
+            <numerusform>عائد واحد</numerusform>
+            <numerusform>عائدان</numerusform>
+            <numerusform>%1 عوائد</numerusform>
+            <numerusform>%1 عائدًا</numerusform>
+            <numerusform>%1 عائد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>كُتب %1 تعيين</numerusform>
+            <numerusform>كُتب تعيين واحد</numerusform>
+            <numerusform>كُتب تعيينان</numerusform>
+            <numerusform>كُتبت %1 تعيينات</numerusform>
+            <numerusform>كُتب %1 تعيينًا</numerusform>
+            <numerusform>كُتب %1 تعيين</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>تُخطّي أو رُفض %1</numerusform>
+            <numerusform>تُخطّي أو رُفض تعيين واحد</numerusform>
+            <numerusform>تُخطّي أو رُفض تعيينان</numerusform>
+            <numerusform>تُخطّيت أو رُفضت %1 تعيينات</numerusform>
+            <numerusform>تُخطّي أو رُفض %1 تعيينًا</numerusform>
+            <numerusform>تُخطّي أو رُفض %1 تعيين</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 ملف في المكتبة%2.</numerusform>
+            <numerusform>%1 ملف في المكتبة%2.</numerusform>
+            <numerusform>%1 ملفان في المكتبة%2.</numerusform>
+            <numerusform>%1 ملفات في المكتبة%2.</numerusform>
+            <numerusform>%1 ملفًا في المكتبة%2.</numerusform>
+            <numerusform>%1 ملف في المكتبة%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+            <numerusform>تعيين واحد مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+            <numerusform>تعيينان مقترحان. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+            <numerusform>%1 تعيينات مقترحة. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+            <numerusform>%1 تعيينًا مقترحًا. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+            <numerusform>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>استُورد %1 عملية تنفيذ</numerusform>
+            <numerusform>استُوردت عملية تنفيذ واحدة</numerusform>
+            <numerusform>استُوردت عمليتا تنفيذ</numerusform>
+            <numerusform>استُوردت %1 عمليات تنفيذ</numerusform>
+            <numerusform>استُوردت %1 عمليةَ تنفيذ</numerusform>
+            <numerusform>استُوردت %1 عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>تُخطّي %1 مكرر</numerusform>
+            <numerusform>تُخطّي مكرر واحد</numerusform>
+            <numerusform>تُخطّي مكرران</numerusform>
+            <numerusform>تُخطّيت %1 مكررات</numerusform>
+            <numerusform>تُخطّي %1 مكررًا</numerusform>
+            <numerusform>تُخطّي %1 مكرر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>تكوّنت %1 صفقة ذهابًا وإيابًا</numerusform>
+            <numerusform>تكوّنت صفقة واحدة ذهابًا وإيابًا</numerusform>
+            <numerusform>تكوّنت صفقتان ذهابًا وإيابًا</numerusform>
+            <numerusform>تكوّنت %1 صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>تكوّنت %1 صفقةً ذهابًا وإيابًا</numerusform>
+            <numerusform>تكوّنت %1 صفقة ذهابًا وإيابًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 مركز مفتوح</numerusform>
+            <numerusform>مركز مفتوح واحد</numerusform>
+            <numerusform>مركزان مفتوحان</numerusform>
+            <numerusform>%1 مراكز مفتوحة</numerusform>
+            <numerusform>%1 مركزًا مفتوحًا</numerusform>
+            <numerusform>%1 مركز مفتوح</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>ملاحظة: %1 مركز لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</numerusform>
+            <numerusform>ملاحظة: مركز واحد لا يعود إلى الصفر في هذا الملف ويبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق.</numerusform>
+            <numerusform>ملاحظة: مركزان لا يعودان إلى الصفر في هذا الملف ويبقيان مفتوحين في اليومية حتى يغلقهما تصدير لاحق.</numerusform>
+            <numerusform>ملاحظة: %1 مراكز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</numerusform>
+            <numerusform>ملاحظة: %1 مركزًا لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</numerusform>
+            <numerusform>ملاحظة: %1 مركز لا تعود إلى الصفر في هذا الملف وتبقى مفتوحة في اليومية حتى يغلقها تصدير لاحق.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</numerusform>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</numerusform>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعتان محمّلتان).</numerusform>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شموع محمّلة).</numerusform>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعةً محمّلةً).</numerusform>
+            <numerusform>تُحسب شروط المؤشر على شموع %1 لـ %2 (%3 شمعة محمّلة).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</numerusform>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</numerusform>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوما تداول</numerusform>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 أيام تداول</numerusform>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يومَ تداول</numerusform>
+            <numerusform>تم بلوغ الهدف: الرصيد %1 في اليوم %2، %3 يوم تداول</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترتا رجوع</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترات رجوع</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترةَ رجوع</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 فترة رجوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</numerusform>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</numerusform>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعتان</numerusform>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شموع</numerusform>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعةً</numerusform>
+            <numerusform>%1 · %2 · %3 bps/شمعة · R² %4 · %5σ · %6 شمعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 زلزال · الأقصى M%2%3</numerusform>
+            <numerusform>%1 زلزال · الأقصى M%2%3</numerusform>
+            <numerusform>%1 زلزالان · الأقصى M%2%3</numerusform>
+            <numerusform>%1 زلازل · الأقصى M%2%3</numerusform>
+            <numerusform>%1 زلزالًا · الأقصى M%2%3</numerusform>
+            <numerusform>%1 زلزال · الأقصى M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 سلسلة · %2</numerusform>
+            <numerusform>%1 سلسلة · %2</numerusform>
+            <numerusform>%1 سلسلتان · %2</numerusform>
+            <numerusform>%1 سلاسل · %2</numerusform>
+            <numerusform>%1 سلسلةً · %2</numerusform>
+            <numerusform>%1 سلسلة · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 متنبئ%2</numerusform>
+            <numerusform>~%1 متنبئ%2</numerusform>
+            <numerusform>~%1 متنبئَين%2</numerusform>
+            <numerusform>~%1 متنبئين%2</numerusform>
+            <numerusform>~%1 متنبئًا%2</numerusform>
+            <numerusform>~%1 متنبئ%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+            <numerusform>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+            <numerusform>محسوب من %1 عمليتي تنفيذ مسجّلتين · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+            <numerusform>محسوب من %1 عمليات تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+            <numerusform>محسوب من %1 عمليةَ تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+            <numerusform>محسوب من %1 عملية تنفيذ مسجّلة · تم التحقق بواسطة يومية Quorvane الخاصة بك</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومين أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 أيام أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يومًا أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+            <numerusform>كل %1h · الاحتفاظ بـ %2 · حذف ما تجاوز %3 يوم أو %4 · الصور فقط ما دامت تتسع لـ %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 → %2 · %3 شمعتان · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 → %2 · %3 شموع · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 → %2 · %3 شمعةً · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقتين (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقات (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقةً (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+            <numerusform>+%1 شمعةً: %2 نقطة في صالحك في المتوسط عبر %3 انطلاقة (95%: %4 إلى %5)، كل الشموع %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</numerusform>
+            <numerusform>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</numerusform>
+            <numerusform>+%1 شمعةً: %2 انطلاقتان منفصلتان، أقل من أن يُحكم عليهما (يلزم %3)</numerusform>
+            <numerusform>+%1 شمعةً: %2 انطلاقات منفصلة، أقل من أن يُحكم عليها (يلزم %3)</numerusform>
+            <numerusform>+%1 شمعةً: %2 انطلاقةً منفصلةً، أقل من أن يُحكم عليها (يلزم %3)</numerusform>
+            <numerusform>+%1 شمعةً: %2 انطلاقة منفصلة، أقل من أن يُحكم عليها (يلزم %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</numerusform>
+            <numerusform>فحص النظر المسبق: الانطلاقة الوحيدة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</numerusform>
+            <numerusform>فحص النظر المسبق: الانطلاقتان في العينة أعطتا النتيجة نفسها بالشموع حتى لحظتهما فقط.</numerusform>
+            <numerusform>فحص النظر المسبق: %1 من %1 انطلاقات في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</numerusform>
+            <numerusform>فحص النظر المسبق: %1 من %1 انطلاقةً في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</numerusform>
+            <numerusform>فحص النظر المسبق: %1 من %1 انطلاقة في العينة أعطت النتيجة نفسها بالشموع حتى لحظتها فقط.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>من %1 جلسة سابقة</numerusform>
+            <numerusform>من جلسة سابقة واحدة</numerusform>
+            <numerusform>من جلستين سابقتين</numerusform>
+            <numerusform>من %1 جلسات سابقة</numerusform>
+            <numerusform>من %1 جلسةً سابقةً</numerusform>
+            <numerusform>من %1 جلسة سابقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+            <numerusform>أقرب %1 %2 (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 سعر تنفيذ قرب السعر</numerusform>
+            <numerusform>سعر تنفيذ واحد قرب السعر</numerusform>
+            <numerusform>سعرا تنفيذ قرب السعر</numerusform>
+            <numerusform>%1 أسعار تنفيذ قرب السعر</numerusform>
+            <numerusform>%1 سعرَ تنفيذ قرب السعر</numerusform>
+            <numerusform>%1 سعر تنفيذ قرب السعر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 استحقاق</numerusform>
+            <numerusform>استحقاق واحد</numerusform>
+            <numerusform>استحقاقان</numerusform>
+            <numerusform>%1 استحقاقات</numerusform>
+            <numerusform>%1 استحقاقًا</numerusform>
+            <numerusform>%1 استحقاق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 رمز</numerusform>
+            <numerusform>رمز واحد</numerusform>
+            <numerusform>رمزان</numerusform>
+            <numerusform>%1 رموز</numerusform>
+            <numerusform>%1 رمزًا</numerusform>
+            <numerusform>%1 رمز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>الثاني: %1 شمعة (k=%2)</numerusform>
+            <numerusform>الثاني: %1 شمعة (k=%2)</numerusform>
+            <numerusform>الثاني: %1 شمعتان (k=%2)</numerusform>
+            <numerusform>الثاني: %1 شموع (k=%2)</numerusform>
+            <numerusform>الثاني: %1 شمعةً (k=%2)</numerusform>
+            <numerusform>الثاني: %1 شمعة (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 تيك × $%3)</numerusform>
+            <numerusform>$%1 (%2 تيك × $%3)</numerusform>
+            <numerusform>$%1 (%2 تيكان × $%3)</numerusform>
+            <numerusform>$%1 (%2 تيكات × $%3)</numerusform>
+            <numerusform>$%1 (%2 تيكًا × $%3)</numerusform>
+            <numerusform>$%1 (%2 تيك × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 نقطة (%2 تيك)</numerusform>
+            <numerusform>%1 نقطة (%2 تيك)</numerusform>
+            <numerusform>%1 نقطة (%2 تيكان)</numerusform>
+            <numerusform>%1 نقطة (%2 تيكات)</numerusform>
+            <numerusform>%1 نقطة (%2 تيكًا)</numerusform>
+            <numerusform>%1 نقطة (%2 تيك)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 يوم</numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%1 أيام</numerusform>
+            <numerusform>%1 يومًا</numerusform>
+            <numerusform>%1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 يوم رابح</numerusform>
+            <numerusform>يوم واحد رابح</numerusform>
+            <numerusform>يومان رابحان</numerusform>
+            <numerusform>%1 أيام رابحة</numerusform>
+            <numerusform>%1 يومًا رابحًا</numerusform>
+            <numerusform>%1 يوم رابح</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>من %1 صفقة محسومة</numerusform>
+            <numerusform>من صفقة محسومة واحدة</numerusform>
+            <numerusform>من صفقتين محسومتين</numerusform>
+            <numerusform>من %1 صفقات محسومة</numerusform>
+            <numerusform>من %1 صفقةً محسومةً</numerusform>
+            <numerusform>من %1 صفقة محسومة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+            <numerusform>أُغلقت %1 %2 على ربح.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>من %1 صفقة</numerusform>
+            <numerusform>من صفقة واحدة</numerusform>
+            <numerusform>من صفقتين</numerusform>
+            <numerusform>من %1 صفقات</numerusform>
+            <numerusform>من %1 صفقةً</numerusform>
+            <numerusform>من %1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول.</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول.</numerusform>
+            <numerusform>%1 %2 تحملان إعدادًا من دليل التداول.</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول.</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول.</numerusform>
+            <numerusform>%1 %2 تحمل إعدادًا من دليل التداول.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+            <numerusform>غاما OI+الحجم · %1 خارج العرض</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 متفقة</numerusform>
+            <numerusform>%1 متفقة</numerusform>
+            <numerusform>%1 متفقة</numerusform>
+            <numerusform>%1 متفقة</numerusform>
+            <numerusform>%1 متفقة</numerusform>
+            <numerusform>%1 متفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 متفقة</numerusform>
+            <numerusform>  ·  %1 متفقة</numerusform>
+            <numerusform>  ·  %1 متفقة</numerusform>
+            <numerusform>  ·  %1 متفقة</numerusform>
+            <numerusform>  ·  %1 متفقة</numerusform>
+            <numerusform>  ·  %1 متفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 قائمة</numerusform>
+            <numerusform>%1 قائمة</numerusform>
+            <numerusform>%1 قائمة</numerusform>
+            <numerusform>%1 قائمة</numerusform>
+            <numerusform>%1 قائمة</numerusform>
+            <numerusform>%1 قائمة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 أسعار تنفيذ (%2)</numerusform>
+            <numerusform>%1 سعر تنفيذ (%2)</numerusform>
+            <numerusform>%1 سعرا تنفيذ (%2)</numerusform>
+            <numerusform>%1 أسعار تنفيذ (%2)</numerusform>
+            <numerusform>%1 سعر تنفيذ (%2)</numerusform>
+            <numerusform>%1 سعر تنفيذ (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 مطابقة من أصل %2</numerusform>
+            <numerusform>%1 مطابقة من أصل %2</numerusform>
+            <numerusform>%1 مطابقتان من أصل %2</numerusform>
+            <numerusform>%1 مطابقات من أصل %2</numerusform>
+            <numerusform>%1 مطابقةً من أصل %2</numerusform>
+            <numerusform>%1 مطابقة من أصل %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>لا مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+            <numerusform>مطابقة واحدة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+            <numerusform>مطابقتان · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+            <numerusform>%1 مطابقات · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+            <numerusform>%1 مطابقةً · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+            <numerusform>%1 مطابقة · عقود آجلة، فوركس، عملات مشفرة + شركات مدرجة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 من %2 يقع عند طرف %3</numerusform>
+            <numerusform>%1 من %2 يقع عند طرف %3</numerusform>
+            <numerusform>%1 من %2 يقعان عند طرف %3</numerusform>
+            <numerusform>%1 من %2 تقع عند طرف %3</numerusform>
+            <numerusform>%1 من %2 تقع عند طرف %3</numerusform>
+            <numerusform>%1 من %2 يقع عند طرف %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 من %2 عينة سعرية في %3m</numerusform>
+            <numerusform>%1 من %2 عينة سعرية في %3m</numerusform>
+            <numerusform>%1 من %2 عينتين سعريتين في %3m</numerusform>
+            <numerusform>%1 من %2 عينات سعرية في %3m</numerusform>
+            <numerusform>%1 من %2 عينةً سعرية في %3m</numerusform>
+            <numerusform>%1 من %2 عينة سعرية في %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 من %2 صفقة (وقف ضمن أمر مركّب)</numerusform>
+            <numerusform>%1 من %2 صفقة (وقف ضمن أمر مركّب)</numerusform>
+            <numerusform>%1 من %2 صفقتين (وقف ضمن أمر مركّب)</numerusform>
+            <numerusform>%1 من %2 صفقات (وقف ضمن أمر مركّب)</numerusform>
+            <numerusform>%1 من %2 صفقةً (وقف ضمن أمر مركّب)</numerusform>
+            <numerusform>%1 من %2 صفقة (وقف ضمن أمر مركّب)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاء مختلفًا عند استخدام الشموع حتى لحظته فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاءا مختلفين عند استخدام الشموع حتى لحظتهما فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+            <numerusform>النظر المسبق: %1 من %2 إطلاقات في العينة جاءت مختلفة عند استخدام الشموع حتى لحظتها فقط. الدراسة تعيد الرسم أو تعتمد على مقدار التاريخ المحمَّل، لذا تبالغ هذه النتائج فيما كنت ستراه مباشرةً.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>%1 لوح كحد أقصى</numerusform>
+            <numerusform>لوح واحد كحد أقصى</numerusform>
+            <numerusform>لوحان كحد أقصى</numerusform>
+            <numerusform>%1 ألواح كحد أقصى</numerusform>
+            <numerusform>%1 لوحًا كحد أقصى</numerusform>
+            <numerusform>%1 لوح كحد أقصى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>لا مستويات مرسومة</numerusform>
+            <numerusform>مستوى واحد مرسوم</numerusform>
+            <numerusform>مستويان مرسومان</numerusform>
+            <numerusform>%1 مستويات مرسومة</numerusform>
+            <numerusform>%1 مستوى مرسومًا</numerusform>
+            <numerusform>%1 مستوى مرسوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>لا عمليات تنفيذ مستوردة مسبقًا</numerusform>
+            <numerusform>عملية تنفيذ واحدة مستوردة مسبقًا — تم تخطيها</numerusform>
+            <numerusform>عمليتا تنفيذ مستوردتان مسبقًا — تم تخطيهما</numerusform>
+            <numerusform>%1 عمليات تنفيذ مستوردة مسبقًا — تم تخطيها</numerusform>
+            <numerusform>%1 عمليةَ تنفيذ مستوردة مسبقًا — تم تخطيها</numerusform>
+            <numerusform>%1 عملية تنفيذ مستوردة مسبقًا — تم تخطيها</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>إعادة تشغيل %1 من %2 صفقة</numerusform>
+            <numerusform>إعادة تشغيل %1 من %2 صفقة</numerusform>
+            <numerusform>إعادة تشغيل %1 من %2 صفقتين</numerusform>
+            <numerusform>إعادة تشغيل %1 من %2 صفقات</numerusform>
+            <numerusform>إعادة تشغيل %1 من %2 صفقةً</numerusform>
+            <numerusform>إعادة تشغيل %1 من %2 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 صفقة</numerusform>
+            <numerusform>صفقة واحدة</numerusform>
+            <numerusform>صفقتان</numerusform>
+            <numerusform>%1 صفقات</numerusform>
+            <numerusform>%1 صفقةً</numerusform>
+            <numerusform>%1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 صفقة</numerusform>
+            <numerusform>%1 · %2 صفقة</numerusform>
+            <numerusform>%1 · %2 صفقتان</numerusform>
+            <numerusform>%1 · %2 صفقات</numerusform>
+            <numerusform>%1 · %2 صفقةً</numerusform>
+            <numerusform>%1 · %2 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>الأخطاء %1 · %2 صفقة</numerusform>
+            <numerusform>الأخطاء %1 · %2 صفقة</numerusform>
+            <numerusform>الأخطاء %1 · %2 صفقتان</numerusform>
+            <numerusform>الأخطاء %1 · %2 صفقات</numerusform>
+            <numerusform>الأخطاء %1 · %2 صفقةً</numerusform>
+            <numerusform>الأخطاء %1 · %2 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</numerusform>
+            <numerusform>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
+            <numerusform>صفقة واحدة مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
+            <numerusform>صفقتان مستوردتان (لم تُعلَّما بالتيك قط)</numerusform>
+            <numerusform>%1 صفقات مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
+            <numerusform>%1 صفقةً مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
+            <numerusform>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 صفقة لم تدخل الربح قط</numerusform>
+            <numerusform>صفقة واحدة لم تدخل الربح قط</numerusform>
+            <numerusform>صفقتان لم تدخلا الربح قط</numerusform>
+            <numerusform>%1 صفقات لم تدخل الربح قط</numerusform>
+            <numerusform>%1 صفقةً لم تدخل الربح قط</numerusform>
+            <numerusform>%1 صفقة لم تدخل الربح قط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 حالة بلا رد فعل</numerusform>
+            <numerusform>حالة واحدة بلا رد فعل</numerusform>
+            <numerusform>حالتان بلا رد فعل</numerusform>
+            <numerusform>%1 حالات بلا رد فعل</numerusform>
+            <numerusform>%1 حالةً بلا رد فعل</numerusform>
+            <numerusform>%1 حالة بلا رد فعل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 صفقة بلا شريط مسجل</numerusform>
+            <numerusform>صفقة واحدة بلا شريط مسجل</numerusform>
+            <numerusform>صفقتان بلا شريط مسجل</numerusform>
+            <numerusform>%1 صفقات بلا شريط مسجل</numerusform>
+            <numerusform>%1 صفقةً بلا شريط مسجل</numerusform>
+            <numerusform>%1 صفقة بلا شريط مسجل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 عملية تنفيذ على رموز بلا دفتر مسجل</numerusform>
+            <numerusform>عملية تنفيذ واحدة على رموز بلا دفتر مسجل</numerusform>
+            <numerusform>عمليتا تنفيذ على رموز بلا دفتر مسجل</numerusform>
+            <numerusform>%1 عمليات تنفيذ على رموز بلا دفتر مسجل</numerusform>
+            <numerusform>%1 عمليةَ تنفيذ على رموز بلا دفتر مسجل</numerusform>
+            <numerusform>%1 عملية تنفيذ على رموز بلا دفتر مسجل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 عملية تنفيذ بلا دفتر عند التنفيذ</numerusform>
+            <numerusform>عملية تنفيذ واحدة بلا دفتر عند التنفيذ</numerusform>
+            <numerusform>عمليتا تنفيذ بلا دفتر عند التنفيذ</numerusform>
+            <numerusform>%1 عمليات تنفيذ بلا دفتر عند التنفيذ</numerusform>
+            <numerusform>%1 عمليةَ تنفيذ بلا دفتر عند التنفيذ</numerusform>
+            <numerusform>%1 عملية تنفيذ بلا دفتر عند التنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 صفقة بلا R مستبعدة</numerusform>
+            <numerusform>صفقة واحدة بلا R مستبعدة</numerusform>
+            <numerusform>صفقتان بلا R مستبعدتان</numerusform>
+            <numerusform>%1 صفقات بلا R مستبعدة</numerusform>
+            <numerusform>%1 صفقةً بلا R مستبعدة</numerusform>
+            <numerusform>%1 صفقة بلا R مستبعدة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 صفقة بدون وقف</numerusform>
+            <numerusform>صفقة واحدة بدون وقف</numerusform>
+            <numerusform>صفقتان بدون وقف</numerusform>
+            <numerusform>%1 صفقات بدون وقف</numerusform>
+            <numerusform>%1 صفقةً بدون وقف</numerusform>
+            <numerusform>%1 صفقة بدون وقف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+            <numerusform>+%1 أخرى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 أخرى…</numerusform>
+            <numerusform>+%1 أخرى…</numerusform>
+            <numerusform>+%1 أخرى…</numerusform>
+            <numerusform>+%1 أخرى…</numerusform>
+            <numerusform>+%1 أخرى…</numerusform>
+            <numerusform>+%1 أخرى…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 مؤشر متأخر</numerusform>
+            <numerusform>مؤشر واحد متأخر</numerusform>
+            <numerusform>مؤشران متأخران</numerusform>
+            <numerusform>%1 مؤشرات متأخرة</numerusform>
+            <numerusform>%1 مؤشرًا متأخرًا</numerusform>
+            <numerusform>%1 مؤشر متأخر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 مؤشر متوقف</numerusform>
+            <numerusform>مؤشر واحد متوقف</numerusform>
+            <numerusform>مؤشران متوقفان</numerusform>
+            <numerusform>%1 مؤشرات متوقفة</numerusform>
+            <numerusform>%1 مؤشرًا متوقفًا</numerusform>
+            <numerusform>%1 مؤشر متوقف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 نتيجة</numerusform>
+            <numerusform>نتيجة واحدة</numerusform>
+            <numerusform>نتيجتان</numerusform>
+            <numerusform>%1 نتائج</numerusform>
+            <numerusform>%1 نتيجةً</numerusform>
+            <numerusform>%1 نتيجة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 صفقة</numerusform>
+            <numerusform>×صفقة واحدة</numerusform>
+            <numerusform>×صفقتان</numerusform>
+            <numerusform>×%1 صفقات</numerusform>
+            <numerusform>×%1 صفقةً</numerusform>
+            <numerusform>×%1 صفقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 عاصفة نشطة · الفئة القصوى %2</numerusform>
+            <numerusform>%1 عاصفة نشطة · الفئة القصوى %2</numerusform>
+            <numerusform>%1 عاصفتان نشطتان · الفئة القصوى %2</numerusform>
+            <numerusform>%1 عواصف نشطة · الفئة القصوى %2</numerusform>
+            <numerusform>%1 عاصفةً نشطة · الفئة القصوى %2</numerusform>
+            <numerusform>%1 عاصفة نشطة · الفئة القصوى %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>إجمالي الائتمان المصرفي · آخر %1 أسبوع</numerusform>
+            <numerusform>إجمالي الائتمان المصرفي · آخر أسبوع</numerusform>
+            <numerusform>إجمالي الائتمان المصرفي · آخر أسبوعين</numerusform>
+            <numerusform>إجمالي الائتمان المصرفي · آخر %1 أسابيع</numerusform>
+            <numerusform>إجمالي الائتمان المصرفي · آخر %1 أسبوعًا</numerusform>
+            <numerusform>إجمالي الائتمان المصرفي · آخر %1 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</numerusform>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</numerusform>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</numerusform>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسابيع</numerusform>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوعًا</numerusform>
+            <numerusform>الدولارات المقدمة أسبوعيًا · %1 · آخر %2 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</numerusform>
+            <numerusform>عرض %1 من %2 رموز - اللوحة أضيق من أن تعرض الباقي</numerusform>
+            <numerusform>عرض %1 من %2 رمزًا - اللوحة أضيق من أن تعرض الباقي</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اللوحة أضيق من أن تعرض الباقي</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>حذف كل التنبيهات (%1 إجمالًا)؟ لا يمكن التراجع عن ذلك.</numerusform>
+            <numerusform>حذف تنبيهك الوحيد؟ لا يمكن التراجع عن ذلك.</numerusform>
+            <numerusform>حذف تنبيهيك كليهما؟ لا يمكن التراجع عن ذلك.</numerusform>
+            <numerusform>حذف كل التنبيهات (%1 تنبيهات إجمالًا)؟ لا يمكن التراجع عن ذلك.</numerusform>
+            <numerusform>حذف كل التنبيهات (%1 تنبيهًا إجمالًا)؟ لا يمكن التراجع عن ذلك.</numerusform>
+            <numerusform>حذف كل التنبيهات (%1 تنبيه إجمالًا)؟ لا يمكن التراجع عن ذلك.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>ملاحظاتي الصوتية (%1 في هذا المدى)</numerusform>
+            <numerusform>ملاحظاتي الصوتية (ملاحظة واحدة في هذا المدى)</numerusform>
+            <numerusform>ملاحظاتي الصوتية (ملاحظتان في هذا المدى)</numerusform>
+            <numerusform>ملاحظاتي الصوتية (%1 ملاحظات في هذا المدى)</numerusform>
+            <numerusform>ملاحظاتي الصوتية (%1 ملاحظةً في هذا المدى)</numerusform>
+            <numerusform>ملاحظاتي الصوتية (%1 ملاحظة في هذا المدى)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>التنبيهات  %1 مفعّل</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلان</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلة</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلًا</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلان  -  الأخير %2 BOOK</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلة  -  الأخير %2 BOOK</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلًا  -  الأخير %2 BOOK</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلان  -  الأخير %2 @ %3</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلة  -  الأخير %2 @ %3</numerusform>
+            <numerusform>التنبيهات  %1 مفعّلًا  -  الأخير %2 @ %3</numerusform>
+            <numerusform>التنبيهات  %1 مفعّل  -  الأخير %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 مرة</numerusform>
+            <numerusform>مرة واحدة</numerusform>
+            <numerusform>مرتين</numerusform>
+            <numerusform>%1 مرات</numerusform>
+            <numerusform>%1 مرةً</numerusform>
+            <numerusform>%1 مرة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 تحديث غاما متتالٍ</numerusform>
+            <numerusform>تحديث غاما واحد</numerusform>
+            <numerusform>تحديثَي غاما متتاليين</numerusform>
+            <numerusform>%1 تحديثات غاما متتالية</numerusform>
+            <numerusform>%1 تحديثًا متتاليًا للغاما</numerusform>
+            <numerusform>%1 تحديث غاما متتالٍ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 سهم</numerusform>
+            <numerusform>سهم واحد</numerusform>
+            <numerusform>سهمان</numerusform>
+            <numerusform>%1 أسهم</numerusform>
+            <numerusform>%1 سهمًا</numerusform>
+            <numerusform>%1 سهم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>اكتمل · %1 سهم</numerusform>
+            <numerusform>اكتمل · سهم واحد</numerusform>
+            <numerusform>اكتمل · سهمان</numerusform>
+            <numerusform>اكتمل · %1 أسهم</numerusform>
+            <numerusform>اكتمل · %1 سهمًا</numerusform>
+            <numerusform>اكتمل · %1 سهم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذ %1 سهم</numerusform>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذ سهم واحد</numerusform>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذ سهمان</numerusform>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذت %1 أسهم</numerusform>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذ %1 سهمًا</numerusform>
+            <numerusform>اكتمل الأمر الأصلي — نُفّذ %1 سهم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 مفتوحة</numerusform>
+            <numerusform>%1/%2 مفتوحة</numerusform>
+            <numerusform>%1/%2 مفتوحتان</numerusform>
+            <numerusform>%1/%2 مفتوحة</numerusform>
+            <numerusform>%1/%2 مفتوحة</numerusform>
+            <numerusform>%1/%2 مفتوحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>أعلى %1 من أصل %2</numerusform>
+            <numerusform>أعلى %1 من أصل %2</numerusform>
+            <numerusform>أعلى %1 من أصل %2</numerusform>
+            <numerusform>أعلى %1 رموز من أصل %2</numerusform>
+            <numerusform>أعلى %1 رمزًا من أصل %2</numerusform>
+            <numerusform>أعلى %1 رمز من أصل %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</numerusform>
+            <numerusform>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</numerusform>
+            <numerusform>%1 — موعد إيقاف %2: سُحب %3 أمرا دخول معلّقان، لا دخول جديد اليوم.</numerusform>
+            <numerusform>%1 — موعد إيقاف %2: سُحبت %3 أوامر دخول معلّقة، لا دخول جديد اليوم.</numerusform>
+            <numerusform>%1 — موعد إيقاف %2: سُحب %3 أمرَ دخول معلّقًا، لا دخول جديد اليوم.</numerusform>
+            <numerusform>%1 — موعد إيقاف %2: سُحب %3 أمر دخول معلّق، لا دخول جديد اليوم.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+            <numerusform>إعادة تشغيل: أُلغي أمر معلّق واحد عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+            <numerusform>إعادة تشغيل: أُلغي أمران معلّقان عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+            <numerusform>إعادة تشغيل: أُلغيت %1 أوامر معلّقة عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+            <numerusform>إعادة تشغيل: أُلغي %1 أمرًا معلّقًا عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+            <numerusform>إعادة تشغيل: أُلغي %1 أمر معلّق عند نقاط دخول المكتب قبل إعادة التفعيل.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقد: %2.</numerusform>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقد: %2.</numerusform>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقدان: %2.</numerusform>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقود: %2.</numerusform>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقدًا: %2.</numerusform>
+            <numerusform>فُعّل المكتب — ورقي، %1 عقد: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+            <numerusform>لن أكتب سجلًا فارغًا فوق صفقة واحدة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+            <numerusform>لن أكتب سجلًا فارغًا فوق صفقتين على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+            <numerusform>لن أكتب سجلًا فارغًا فوق %1 صفقات على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+            <numerusform>لن أكتب سجلًا فارغًا فوق %1 صفقةً على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+            <numerusform>لن أكتب سجلًا فارغًا فوق %1 صفقة على القرص — السجل غير موجود في الذاكرة. ملف الحالة لم يُمسّ؛ ويحتفظ الدفتر اليومي بكل صفقة على أي حال.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</numerusform>
+            <numerusform>أُعيد ضبط السجل: مُسحت صفقة واحدة؛ يبدأ العدّ من جديد من هنا.</numerusform>
+            <numerusform>أُعيد ضبط السجل: مُسحت صفقتان؛ يبدأ العدّ من جديد من هنا.</numerusform>
+            <numerusform>أُعيد ضبط السجل: مُسحت %1 صفقات؛ يبدأ العدّ من جديد من هنا.</numerusform>
+            <numerusform>أُعيد ضبط السجل: مُسحت %1 صفقةً؛ يبدأ العدّ من جديد من هنا.</numerusform>
+            <numerusform>أُعيد ضبط السجل: مُسحت %1 صفقة؛ يبدأ العدّ من جديد من هنا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 صمد</numerusform>
+            <numerusform>%1 صمد</numerusform>
+            <numerusform>%1 صمدا</numerusform>
+            <numerusform>%1 صمدت</numerusform>
+            <numerusform>%1 صمد</numerusform>
+            <numerusform>%1 صمد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 كُسر</numerusform>
+            <numerusform>%1 كُسر</numerusform>
+            <numerusform>%1 كُسرا</numerusform>
+            <numerusform>%1 كُسرت</numerusform>
+            <numerusform>%1 كُسر</numerusform>
+            <numerusform>%1 كُسر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>الصفقات  ·  %1 صفقة محفوظة</numerusform>
+            <numerusform>الصفقات  ·  صفقة واحدة محفوظة</numerusform>
+            <numerusform>الصفقات  ·  صفقتان محفوظتان</numerusform>
+            <numerusform>الصفقات  ·  %1 صفقات محفوظة</numerusform>
+            <numerusform>الصفقات  ·  %1 صفقةً محفوظة</numerusform>
+            <numerusform>الصفقات  ·  %1 صفقة محفوظة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+            <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+            <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+            <numerusform>عرض آخر %1 من %2 صفقات (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+            <numerusform>عرض آخر %1 من %2 صفقةً (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+            <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 اختلال</numerusform>
+            <numerusform>اختلال واحد</numerusform>
+            <numerusform>اختلالان</numerusform>
+            <numerusform>%1 اختلالات</numerusform>
+            <numerusform>%1 اختلالًا</numerusform>
+            <numerusform>%1 اختلال</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقتان، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقات، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقةً، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+            <numerusform>تم — %1 صفقة، عائد %2%. تشغيل حقيقي على بيانات مسجلة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+            <numerusform>المسح: القيمة الوحيدة التي نُفّذت لم تُجرِ أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+            <numerusform>المسح: لم تُجرِ أيٌّ من القيمتين اللتين نُفّذتا أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+            <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+            <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+            <numerusform>المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: فشلت القيمة الوحيدة — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: فشلت القيمتان كلتاهما — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+            <numerusform>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (شموع غير كافية)، أو تحقق من الاستراتيجية.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّتين (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّةً (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+            <numerusform>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّة (متوسط فائزي داخل العينة %3%). يعرض المنحنى فقط النوافذ التي لم يرها المحسِّن قط. بيانات حقيقية، بلا تلفيق.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>لا رموز مسعّرة (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+            <numerusform>رمز واحد فقط مسعّر (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+            <numerusform>رمزان فقط مسعّران (%1) — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+            <numerusform>%1 رموز فقط مسعّرة — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+            <numerusform>%1 رمزًا فقط مسعّرًا — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+            <numerusform>%1 رمز فقط مسعّر — أقل من الحد الأدنى البالغ %2 رمزًا الذي تعرض عنده هذه اللوحة رقم اتساع السوق. لا يُعرض شيء بدلًا من نسبة مأخوذة من حفنة أسماء.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 تغذية</numerusform>
+            <numerusform>تغذية واحدة</numerusform>
+            <numerusform>تغذيتان</numerusform>
+            <numerusform>%1 تغذيات</numerusform>
+            <numerusform>%1 تغذيةً</numerusform>
+            <numerusform>%1 تغذية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>تمت الإجابة على %1 طلب</numerusform>
+            <numerusform>تمت الإجابة على طلب واحد</numerusform>
+            <numerusform>تمت الإجابة على طلبين</numerusform>
+            <numerusform>تمت الإجابة على %1 طلبات</numerusform>
+            <numerusform>تمت الإجابة على %1 طلبًا</numerusform>
+            <numerusform>تمت الإجابة على %1 طلب</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</numerusform>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</numerusform>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزادان/90 يومًا</numerusform>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزادات/90 يومًا</numerusform>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزادًا/90 يومًا</numerusform>
+            <numerusform>B/C = الطلب · Ind% = الأجانب · %1 مزاد/90 يومًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+            <numerusform>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 %4). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>من %1 قيمة</numerusform>
+            <numerusform>من قيمة واحدة</numerusform>
+            <numerusform>من قيمتين</numerusform>
+            <numerusform>من %1 قيم</numerusform>
+            <numerusform>من %1 قيمةً</numerusform>
+            <numerusform>من %1 قيمة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقتان، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقات، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقةً، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+            <numerusform>FINRA ATS الأسبوعي · %1 صفقة، %2 · الحصة من حجم هذا الرمز خارج البورصة، وليست أبدًا من الشريط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+            <numerusform>⚠ قُرئت عملية التنفيذ الوحيدة (%1) على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+            <numerusform>⚠ قُرئت عمليتا التنفيذ (%1) كلتاهما على أنهما %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+            <numerusform>⚠ قُرئت كل الـ %1 عمليات تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+            <numerusform>⚠ قُرئت كل الـ %1 عمليةَ تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+            <numerusform>⚠ قُرئت كل الـ %1 عملية تنفيذ على أنها %2 — ربما لم يُتعرَّف على عمود الشراء/البيع، لذا لا يقترن شيء في صفقة. قيم الاتجاه الخام التي قرأناها: %3. تحقّق من تعيين SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</numerusform>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاح واحد إجمالًا</numerusform>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · إفصاحان إجمالًا</numerusform>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحات إجمالًا</numerusform>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاحًا إجمالًا</numerusform>
+            <numerusform>إفصاحات 13D للناشطين · آخر 21 يومًا · %1 إفصاح إجمالًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 مطابقة / %2</numerusform>
+            <numerusform>%1 مطابقة / %2</numerusform>
+            <numerusform>%1 مطابقتان / %2</numerusform>
+            <numerusform>%1 مطابقات / %2</numerusform>
+            <numerusform>%1 مطابقةً / %2</numerusform>
+            <numerusform>%1 مطابقة / %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 خطاب معروض</numerusform>
+            <numerusform> · خطاب واحد معروض</numerusform>
+            <numerusform> · خطابان معروضان</numerusform>
+            <numerusform> · %1 خطابات معروضة</numerusform>
+            <numerusform> · %1 خطابًا معروضًا</numerusform>
+            <numerusform> · %1 خطاب معروض</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+            <numerusform>المحاولة %1 — نجحت %2 %3، و%4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>من %1 قاعدة مقروءة</numerusform>
+            <numerusform>من قاعدة مقروءة واحدة</numerusform>
+            <numerusform>من قاعدتين مقروءتين</numerusform>
+            <numerusform>من %1 قواعد مقروءة</numerusform>
+            <numerusform>من %1 قاعدةً مقروءةً</numerusform>
+            <numerusform>من %1 قاعدة مقروءة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 قاعدة غير قابلة للتقييم</numerusform>
+            <numerusform>قاعدة واحدة غير قابلة للتقييم</numerusform>
+            <numerusform>قاعدتان غير قابلتين للتقييم</numerusform>
+            <numerusform>%1 قواعد غير قابلة للتقييم</numerusform>
+            <numerusform>%1 قاعدةً غير قابلة للتقييم</numerusform>
+            <numerusform>%1 قاعدة غير قابلة للتقييم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</numerusform>
+            <numerusform> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</numerusform>
+            <numerusform> · —% صمدت (%1 اختباران محسومان؛ لا أذكر نسبة تحت %2)</numerusform>
+            <numerusform> · —% صمدت (%1 اختبارات محسومة؛ لا أذكر نسبة تحت %2)</numerusform>
+            <numerusform> · —% صمدت (%1 اختبارًا محسومًا؛ لا أذكر نسبة تحت %2)</numerusform>
+            <numerusform> · —% صمدت (%1 اختبار محسوم؛ لا أذكر نسبة تحت %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 شمعة · %2 → %3</numerusform>
+            <numerusform>%1 شمعة · %2 → %3</numerusform>
+            <numerusform>%1 شمعتان · %2 → %3</numerusform>
+            <numerusform>%1 شموع · %2 → %3</numerusform>
+            <numerusform>%1 شمعةً · %2 → %3</numerusform>
+            <numerusform>%1 شمعة · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</numerusform>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · تجربة واحدة في المراحل المتوسطة/المتأخرة</numerusform>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · تجربتان في المراحل المتوسطة/المتأخرة</numerusform>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · %1 تجارب في المراحل المتوسطة/المتأخرة</numerusform>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · %1 تجربةً في المراحل المتوسطة/المتأخرة</numerusform>
+            <numerusform>منهاة / معلّقة · آخر 30 يومًا · %1 تجربة في المراحل المتوسطة/المتأخرة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>استُبعدت %1 صفقة بلا إيقاف</numerusform>
+            <numerusform>استُبعدت صفقة واحدة بلا إيقاف</numerusform>
+            <numerusform>استُبعدت صفقتان بلا إيقاف</numerusform>
+            <numerusform>استُبعدت %1 صفقات بلا إيقاف</numerusform>
+            <numerusform>استُبعدت %1 صفقةً بلا إيقاف</numerusform>
+            <numerusform>استُبعدت %1 صفقة بلا إيقاف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 صفقة تقديرية</numerusform>
+            <numerusform>صفقة واحدة تقديرية</numerusform>
+            <numerusform>صفقتان تقديريتان</numerusform>
+            <numerusform>%1 صفقات تقديرية</numerusform>
+            <numerusform>%1 صفقةً تقديرية</numerusform>
+            <numerusform>%1 صفقة تقديرية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 صفقة بلا بيانات رسوم</numerusform>
+            <numerusform>صفقة واحدة بلا بيانات رسوم</numerusform>
+            <numerusform>صفقتان بلا بيانات رسوم</numerusform>
+            <numerusform>%1 صفقات بلا بيانات رسوم</numerusform>
+            <numerusform>%1 صفقةً بلا بيانات رسوم</numerusform>
+            <numerusform>%1 صفقة بلا بيانات رسوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</numerusform>
+            <numerusform>يوجد على هذا الجهاز %1 تقرير أعطال، من %2. أرفقه لأحصل على المكدس الذي فشل بدل التخمين. يوضع أولًا في المربع أعلاه، فتراه قبل إرساله.</numerusform>
+            <numerusform>يوجد على هذا الجهاز تقريرا أعطال (%1)، أحدثهما من %2. أرفقهما لأحصل على المكدسات التي فشلت بدل التخمين. يوضعان أولًا في المربع أعلاه، فتراهما قبل إرسالهما.</numerusform>
+            <numerusform>يوجد على هذا الجهاز %1 تقارير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</numerusform>
+            <numerusform>يوجد على هذا الجهاز %1 تقريرًا عن أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</numerusform>
+            <numerusform>يوجد على هذا الجهاز %1 تقرير أعطال، أحدثها من %2. أرفقها لأحصل على المكدسات التي فشلت بدل التخمين. توضع أولًا في المربع أعلاه، فتراها قبل إرسالها.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>السجل · %1 صفقة محفوظة، الأقدم %2.</numerusform>
+            <numerusform>السجل · %1 صفقة محفوظة، الأقدم %2.</numerusform>
+            <numerusform>السجل · %1 صفقتان محفوظتان، الأقدم %2.</numerusform>
+            <numerusform>السجل · %1 صفقات محفوظة، الأقدم %2.</numerusform>
+            <numerusform>السجل · %1 صفقةً محفوظةً، الأقدم %2.</numerusform>
+            <numerusform>السجل · %1 صفقة محفوظة، الأقدم %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</numerusform>
+            <numerusform>، وأُلغيت الأوامر المعلقة على رمز آخر</numerusform>
+            <numerusform>، وأُلغيت الأوامر المعلقة على رمزين آخرين</numerusform>
+            <numerusform>، وأُلغيت الأوامر المعلقة على %1 رموز أخرى</numerusform>
+            <numerusform>، وأُلغيت الأوامر المعلقة على %1 رمزًا آخر</numerusform>
+            <numerusform>، وأُلغيت الأوامر المعلقة على %1 رمز آخر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 مركز آخر...</numerusform>
+            <numerusform>+مركز واحد آخر...</numerusform>
+            <numerusform>+مركزان آخران...</numerusform>
+            <numerusform>+%1 مراكز أخرى...</numerusform>
+            <numerusform>+%1 مركزًا آخر...</numerusform>
+            <numerusform>+%1 مركز آخر...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقة)</numerusform>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقة)</numerusform>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقتان)</numerusform>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقات)</numerusform>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقةً)</numerusform>
+            <numerusform>P(بلوغ هدف %1R / %2 صفقة)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+            <numerusform>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+            <numerusform>%1 شمعتان مصنفتان · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+            <numerusform>%1 شموع مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+            <numerusform>%1 شمعةً مصنفةً · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+            <numerusform>%1 شمعة مصنفة · اتجاه %2  ضعيف %3  عرضي %4  متقلب %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</numerusform>
+            <numerusform>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</numerusform>
+            <numerusform>آرمز %1 — %2 (%3 شركتان كبيرتان، وليس مؤشر NYSE الشامل)</numerusform>
+            <numerusform>آرمز %1 — %2 (%3 شركات كبيرة، وليس مؤشر NYSE الشامل)</numerusform>
+            <numerusform>آرمز %1 — %2 (%3 شركةً كبيرة، وليس مؤشر NYSE الشامل)</numerusform>
+            <numerusform>آرمز %1 — %2 (%3 شركة كبيرة، وليس مؤشر NYSE الشامل)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+            <numerusform>%1 · عرض %2 من %3 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · V للصفوف · اكتب للتصفية، +/- للإضافة أو الحذف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+            <numerusform>%1 · مرتب حسب %2 · عرض %3 من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتعديل قائمتي · اكتب للتصفية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعتان من فئة الدقيقة تغطيان أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شموع من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعةً من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+            <numerusform>ينتهي تاريخ الرسم البياني قبل أن تنتهي هذه النافذة: %1 شمعة من فئة الدقيقة تغطي أول %2 من الـ %3 دقيقة التي طلبها هذا الفيلم. تنتهي الإعادة حيث تنتهي الشموع — لم يُسجَّل بعد ذلك شيء لإعادة تشغيله.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 جديدة</numerusform>
+            <numerusform>+%1 جديدة</numerusform>
+            <numerusform>+%1 جديدة</numerusform>
+            <numerusform>+%1 جديدة</numerusform>
+            <numerusform>+%1 جديدة</numerusform>
+            <numerusform>+%1 جديدة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 مضافة</numerusform>
+            <numerusform>+%1 مضافة</numerusform>
+            <numerusform>+%1 مضافة</numerusform>
+            <numerusform>+%1 مضافة</numerusform>
+            <numerusform>+%1 مضافة</numerusform>
+            <numerusform>+%1 مضافة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 مخفضة</numerusform>
+            <numerusform>-%1 مخفضة</numerusform>
+            <numerusform>-%1 مخفضة</numerusform>
+            <numerusform>-%1 مخفضة</numerusform>
+            <numerusform>-%1 مخفضة</numerusform>
+            <numerusform>-%1 مخفضة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+            <numerusform>%1 مُباعة بالكامل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+            <numerusform>-%1 مُخفَّضة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 مُصفّاة</numerusform>
+            <numerusform>-%1 مُصفّاة</numerusform>
+            <numerusform>-%1 مُصفّاة</numerusform>
+            <numerusform>-%1 مُصفّاة</numerusform>
+            <numerusform>-%1 مُصفّاة</numerusform>
+            <numerusform>-%1 مُصفّاة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 ساخنة)</numerusform>
+            <numerusform>(%1 ساخنة)</numerusform>
+            <numerusform>(%1 ساخنة)</numerusform>
+            <numerusform>(%1 ساخنة)</numerusform>
+            <numerusform>(%1 ساخنة)</numerusform>
+            <numerusform>(%1 ساخنة)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>لا جهات راعية قيد المتابعة</numerusform>
+            <numerusform>جهة راعية واحدة قيد المتابعة</numerusform>
+            <numerusform>جهتان راعيتان قيد المتابعة</numerusform>
+            <numerusform>%1 جهات راعية قيد المتابعة</numerusform>
+            <numerusform>%1 جهةً راعيةً قيد المتابعة</numerusform>
+            <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>جهة راعية واحدة قيد المتابعة</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>لا شركات مُفصِحة هذا الأسبوع</numerusform>
+            <numerusform>شركة مُفصِحة واحدة هذا الأسبوع</numerusform>
+            <numerusform>شركتان مُفصِحتان هذا الأسبوع</numerusform>
+            <numerusform>%1 شركات مُفصِحة هذا الأسبوع</numerusform>
+            <numerusform>%1 شركةً مُفصِحةً هذا الأسبوع</numerusform>
+            <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>شركة مُفصِحة واحدة هذا الأسبوع</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>آخر %1 يوم</numerusform>
+            <numerusform>آخر يوم</numerusform>
+            <numerusform>آخر يومين</numerusform>
+            <numerusform>آخر %1 أيام</numerusform>
+            <numerusform>آخر %1 يومًا</numerusform>
+            <numerusform>آخر %1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 يوم</numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%1 أيام</numerusform>
+            <numerusform>%1 يومًا</numerusform>
+            <numerusform>%1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</numerusform>
+            <numerusform>عرض %1 من %2 رموز - اكتب للتصفية، Esc للمسح</numerusform>
+            <numerusform>عرض %1 من %2 رمزًا - اكتب للتصفية، Esc للمسح</numerusform>
+            <numerusform>عرض %1 من %2 رمز - اكتب للتصفية، Esc للمسح</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 إفصاح شراء</numerusform>
+            <numerusform>%1 إفصاح شراء</numerusform>
+            <numerusform>%1 إفصاحَي شراء</numerusform>
+            <numerusform>%1 إفصاحات شراء</numerusform>
+            <numerusform>%1 إفصاحًا للشراء</numerusform>
+            <numerusform>%1 إفصاح شراء</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 إفصاح بيع</numerusform>
+            <numerusform>%1 إفصاح بيع</numerusform>
+            <numerusform>%1 إفصاحَي بيع</numerusform>
+            <numerusform>%1 إفصاحات بيع</numerusform>
+            <numerusform>%1 إفصاحًا للبيع</numerusform>
+            <numerusform>%1 إفصاح بيع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation>
+            <numerusform>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</numerusform>
+            <numerusform>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</numerusform>
+            <numerusform>%1 من أصل %2 شركتين مُفصِحتين حسب الإيرادات</numerusform>
+            <numerusform>%1 من أصل %2 شركات مُفصِحة حسب الإيرادات</numerusform>
+            <numerusform>%1 من أصل %2 شركةً مُفصِحةً حسب الإيرادات</numerusform>
+            <numerusform>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 جديدة</numerusform>
+            <numerusform>فقرة جديدة</numerusform>
+            <numerusform>فقرتان جديدتان</numerusform>
+            <numerusform>%1 فقرات جديدة</numerusform>
+            <numerusform>%1 فقرة جديدة</numerusform>
+            <numerusform>%1 فقرة جديدة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 محذوفة</numerusform>
+            <numerusform>فقرة محذوفة</numerusform>
+            <numerusform>فقرتان محذوفتان</numerusform>
+            <numerusform>%1 فقرات محذوفة</numerusform>
+            <numerusform>%1 فقرة محذوفة</numerusform>
+            <numerusform>%1 فقرة محذوفة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 معاد صياغتها</numerusform>
+            <numerusform>فقرة معاد صياغتها</numerusform>
+            <numerusform>فقرتان معاد صياغتهما</numerusform>
+            <numerusform>%1 فقرات معاد صياغتها</numerusform>
+            <numerusform>%1 فقرة معاد صياغتها</numerusform>
+            <numerusform>%1 فقرة معاد صياغتها</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 دون تغيير</numerusform>
+            <numerusform>فقرة دون تغيير</numerusform>
+            <numerusform>فقرتان دون تغيير</numerusform>
+            <numerusform>%1 فقرات دون تغيير</numerusform>
+            <numerusform>%1 فقرة دون تغيير</numerusform>
+            <numerusform>%1 فقرة دون تغيير</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 جهة مُفصِحة أخرى</numerusform>
+            <numerusform>+%1 جهة مُفصِحة أخرى</numerusform>
+            <numerusform>+%1 جهتان مُفصِحتان أخريان</numerusform>
+            <numerusform>+%1 جهات مُفصِحة أخرى</numerusform>
+            <numerusform>+%1 جهة مُفصِحة أخرى</numerusform>
+            <numerusform>+%1 جهة مُفصِحة أخرى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 موظف</numerusform>
+            <numerusform>%1 موظف</numerusform>
+            <numerusform>%1 موظفان</numerusform>
+            <numerusform>%1 موظفين</numerusform>
+            <numerusform>%1 موظفًا</numerusform>
+            <numerusform>%1 موظف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 علامة تجارية معروفة</numerusform>
+            <numerusform>+%1 علامة تجارية معروفة</numerusform>
+            <numerusform>+%1 علامتان تجاريتان معروفتان</numerusform>
+            <numerusform>+%1 علامات تجارية معروفة</numerusform>
+            <numerusform>+%1 علامة تجارية معروفة</numerusform>
+            <numerusform>+%1 علامة تجارية معروفة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 شركة أخرى مذكورة</numerusform>
+            <numerusform>+%1 شركة أخرى مذكورة</numerusform>
+            <numerusform>+%1 شركتان أخريان مذكورتان</numerusform>
+            <numerusform>+%1 شركات أخرى مذكورة</numerusform>
+            <numerusform>+%1 شركة أخرى مذكورة</numerusform>
+            <numerusform>+%1 شركة أخرى مذكورة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 كيان تابع مسجل</numerusform>
+            <numerusform>+%1 كيان تابع مسجل</numerusform>
+            <numerusform>+%1 كيانان تابعان مسجلان</numerusform>
+            <numerusform>+%1 كيانات تابعة مسجلة</numerusform>
+            <numerusform>+%1 كيانًا تابعًا مسجلًا</numerusform>
+            <numerusform>+%1 كيان تابع مسجل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 كيان خارجي آخر</numerusform>
+            <numerusform>+%1 كيان خارجي آخر</numerusform>
+            <numerusform>+%1 كيانان خارجيان آخران</numerusform>
+            <numerusform>+%1 كيانات خارجية أخرى</numerusform>
+            <numerusform>+%1 كيانًا خارجيًا آخر</numerusform>
+            <numerusform>+%1 كيان خارجي آخر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 ولاية قضائية</numerusform>
+            <numerusform>+%1 ولاية قضائية</numerusform>
+            <numerusform>+%1 ولايتان قضائيتان</numerusform>
+            <numerusform>+%1 ولايات قضائية</numerusform>
+            <numerusform>+%1 ولايةً قضائية</numerusform>
+            <numerusform>+%1 ولاية قضائية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 كيان</numerusform>
+            <numerusform>%1 كيان</numerusform>
+            <numerusform>%1 كيانان</numerusform>
+            <numerusform>%1 كيانات</numerusform>
+            <numerusform>%1 كيانًا</numerusform>
+            <numerusform>%1 كيان</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 مستوى</numerusform>
+            <numerusform>مستوى واحد</numerusform>
+            <numerusform>مستويان</numerusform>
+            <numerusform>%1 مستويات</numerusform>
+            <numerusform>%1 مستوىً</numerusform>
+            <numerusform>%1 مستوى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 شمعة (k=%2)</numerusform>
+            <numerusform>%1 شمعة (k=%2)</numerusform>
+            <numerusform>%1 شمعتان (k=%2)</numerusform>
+            <numerusform>%1 شموع (k=%2)</numerusform>
+            <numerusform>%1 شمعةً (k=%2)</numerusform>
+            <numerusform>%1 شمعة (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1 يوم</numerusform>
+            <numerusform>%1 يوم</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%1 أيام</numerusform>
+            <numerusform>%1 يومًا</numerusform>
+            <numerusform>%1 يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 أسبوع</numerusform>
+            <numerusform>أسبوع واحد</numerusform>
+            <numerusform>أسبوعان</numerusform>
+            <numerusform>%1 أسابيع</numerusform>
+            <numerusform>%1 أسبوعًا</numerusform>
+            <numerusform>%1 أسبوع</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 سنة</numerusform>
+            <numerusform>سنة واحدة</numerusform>
+            <numerusform>سنتان</numerusform>
+            <numerusform>%1 سنوات</numerusform>
+            <numerusform>%1 سنة</numerusform>
+            <numerusform>%1 سنة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>لا أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+            <numerusform>أمر وقف حماية واحد عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+            <numerusform>أمرا وقف حماية عاملان - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+            <numerusform>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+            <numerusform>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+            <numerusform>%1 أمر وقف حماية عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

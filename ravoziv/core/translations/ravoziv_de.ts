@@ -2991,10 +2991,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>WARTE AUF TICKDATEN</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 Ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Ø Spanne</translation>
     </message>
@@ -3025,10 +3021,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 von %2 Preisproben in %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3109,14 +3101,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>Speech</source>
         <translation>Rede</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 Reden</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 angezeigt</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3341,14 +3325,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>Use code</source>
         <translation>Code verwenden</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3587,14 +3563,6 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
         <translation>ABGELEHNT: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>EVAL-BERICHT · %1 · %2 · %3 Session</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>EVAL-BERICHT · %1 · %2 · %3 Sessions</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regeln: Start %1</translation>
     </message>
@@ -3625,14 +3593,6 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>kein Tagesverlustlimit</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max. %1 Kontrakte</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min. %1 Tage</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3837,14 +3797,6 @@ Fills werden im Journal auf Konto SIM </translation>
         <translation>Drill-Szenario exportieren</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 Sekunden</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 Min.</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>Ein Clip wird aus aufgezeichnetem Tape gefilmt, und dieses Fenster hat keines.</translation>
     </message>
@@ -3891,10 +3843,6 @@ Fills werden im Journal auf Konto SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Meine Sprachnotizen (keine in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Meine Sprachnotizen (%1 in diesem Abschnitt)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4331,10 +4279,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>%1 Zyklus</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>nur %1 separate Besuche</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s Tape</translation>
     </message>
@@ -4437,10 +4381,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>POSITIONIERUNG (VERZÖGERT gesch.) — vorzeichenbehaftetes Optionsvolumen der Session · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 Strikes außerhalb der Ansicht</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4633,10 +4573,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Levels</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 gezeichnet</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>Chart %1 · %2</translation>
     </message>
@@ -4709,14 +4645,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>keine geschlossenen Trades in dieser Session</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 Trade · %2 netto · %3-%4%5 · aus Ihren Fills</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 Trades · %2 netto · %3-%4%5 · aus Ihren Fills</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>Journal-Notiz</translation>
     </message>
@@ -4753,18 +4681,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Session %1 von %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstage</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Ziel nicht erreicht in %1 Session: %2 von %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Ziel nicht erreicht in %1 Sessions: %2 von %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>Die Evaluation ist vorbei</translation>
     </message>
@@ -4775,10 +4691,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Tagesverlustlimit erreicht: keine weiteren Trades in dieser Session</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max. %1 Kontrakte: diese Order könnte Sie auf %2 bringen</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4839,10 +4751,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>could not open %1</source>
         <translation>konnte %1 nicht öffnen</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 Zeilen)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4941,10 +4849,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Journal-Archiv (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tage oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(nicht meins)</translation>
     </message>
@@ -4993,14 +4897,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>EFFIZIENZ = NETTO BEHALTEN ÷ MAX. GÜNSTIG · MFE/MAE je Tick markiert, solange der Trade offen war</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NIE IM PLUS GEWESEN</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>GIVEBACK</translation>
     </message>
@@ -5025,10 +4921,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Messwerte — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 WEITERE</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>bewertet seit %1</translation>
     </message>
@@ -5041,20 +4933,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>RESPEKT = gehalten ÷ entschieden · &lt;%1 Entscheidungen = Striche · ein Audit, kein Signal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 OHNE REAKTION</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPEKT</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>BRUCH</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>spiele %1 von %2 Trades ab</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5067,18 +4951,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = DER STOP ODER DIE GAP-ERÖFFNUNG</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 KONNTEN NICHT ABGERUFEN WERDEN</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5131,10 +5003,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R-GEZÄHLT</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 von %2 Trades (Bracket-Stop)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5209,10 +5077,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>nur Live-Fills · 1-s-Buch</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>bewerte %1 von %2 Fills</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = FILL vs. ANKUNFTS-MID, + = BEZAHLT</translation>
     </message>
@@ -5225,24 +5089,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>DAVOR = GRÖSSE ZU MEINEM PREIS BEI PLATZIERUNG (EIN PAPIER-FILL NIMMT 0 AN)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 OHNE BUCH BEIM FILL</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>BEZAHLT</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>keine Trades als Fehler getaggt</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>FEHLER %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5253,24 +5105,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>KEINE TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>WOCHE</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = NETTO-P&amp;L ÷ BRACKET-RISIKO</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5337,10 +5177,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Lese das aufgezeichnete Tape und führe die Studie darauf aus…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 Bars · Kauf/Verkauf-Aufteilung auf %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>selbst aufgezeichnetes Tape</translation>
     </message>
@@ -5349,16 +5185,8 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Anbieter-Bars</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 Bars ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Auf diesen Bars nie ausgelöst. Prüfen Sie die Linie und den Wert, den sie kreuzen muss.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösungen (95%: %4 bis %5), alle Bars %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5373,36 +5201,16 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>IM RAUSCHEN ALLER BARS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARS: %2 separate Auslösungen, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>LOOK-AHEAD-PRÜFUNG: keine Auslösung konnte auf ihrer eigenen Historie erneut ausgeführt werden.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin dasselbe.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin etwas anderes. Die Studie </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 Stunden</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>Bewegungen sind Punkte vom Schluss der auslösenden Bar, mit Vorzeichen, sodass + zu Ihren Gunsten lief; die %1-Bar </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 Bars</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5479,10 +5287,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Aufgezeichnete Bars konnten nicht gelesen werden (%1). AUSFÜHREN erneut versuchen.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5973,10 +5777,6 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
         <translation>Quorvane-Arbeitsbereich-JSON (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellungen)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>Arbeitsbereich importieren</translation>
     </message>
@@ -6015,10 +5815,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>IMPORT</source>
         <translation>IMPORTIEREN</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellungen)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6089,20 +5885,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Symbol eingeben (ES, AAPL, SPY...) — Enter zum Auswählen, ESC zum Schließen</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 Symbole  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (wie eingegeben)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 von %2 passen</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6127,10 +5911,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>Search substring…</source>
         <translation>Teilstring suchen…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 Zeilen · tailing</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6327,10 +6107,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>Schließungsorders für %1 Position(en) gesendet%2; Fills bestätigen sich auf dem Tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6575,10 +6351,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>CUM %</source>
         <translation>KUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 weitere Slices</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7109,14 +6881,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>HISTORISCHER BAR-BACKFILL</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Empfange — %1 Bars</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Fertig — %1 Bars</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>Anfragefehler</translation>
     </message>
@@ -7221,10 +6985,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>klicken → %1 LADEN</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 OFFEN</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>GLOBALES MAKRO-BRIEFING</translation>
     </message>
@@ -7285,16 +7045,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Geomagnetischer Sturm Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 heiß)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>wärmt auf</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 Beben · max. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7305,20 +7057,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>ruhig</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 aktiv · max. Kat. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU-Gas %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 Schiffe · %2 nahe Nadelöhren</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 Rechtsräume · %2 umfassend</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7387,10 +7127,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>Schiffe sammeln sich an Nadelöhren</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 Schiffe nahe 7 Meerengen · Fracht</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7549,10 +7285,6 @@ Open the Backtest panel, pick or write a strategy </source>
         <translation>Backtest auf echten Daten läuft…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Fertig — %1 Trades, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>Kennzahl</translation>
     </message>
@@ -7579,10 +7311,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Keine Analystenabdeckung für %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>KONSENS — %1 Analysten</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7685,10 +7413,6 @@ braucht zwei</translation>
         <translation>Keine Absätze hinzugefügt oder entfernt — die Formulierung hat sich bewegt, die Angaben nicht.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 weitere</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>Kapitalrückfluss-Feed für %1 nicht erreichbar</translation>
     </message>
@@ -7699,10 +7423,6 @@ braucht zwei</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIAN</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>von %1 Peers</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7839,10 +7559,6 @@ braucht zwei</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Warte auf Overnight-RRP-Daten</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>AKZEPTIERT · LETZTE %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8049,10 +7765,6 @@ braucht zwei</translation>
         <translation>Fed-Bilanz − Treasury-Konto − Reverse Repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TREND · LETZTE %1 WOCHEN</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>wöchentlich%1 · blau = fügt Liquidität hinzu / rot = entzieht</translation>
     </message>
@@ -8085,14 +7797,6 @@ braucht zwei</translation>
         <translation>KEIN JAHRGANG</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ÜBERFÄLLIG</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 AUSGEFALLEN</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ VORWERT</translation>
     </message>
@@ -8111,14 +7815,6 @@ braucht zwei</translation>
     <message>
         <source>AVG</source>
         <translation>Ø</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 Reihen · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 von %2 liegen an einem %3-Extrem</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8153,20 +7849,12 @@ braucht zwei</translation>
         <translation>abgerufen %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>zeige %1 von %2 Werten</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>Börsenstempel %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>nach %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>Top %1 von %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8227,10 +7915,6 @@ braucht zwei</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>STUDIEN GESTOPPT</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8301,10 +7985,6 @@ braucht zwei</translation>
         <translation>beschleunigt %1x — nicht Markttempo</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 von %2 Sessions</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTER %1</translation>
     </message>
@@ -8315,10 +7995,6 @@ braucht zwei</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Sektor-Heatmap</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Ø %1 Sektoren</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8401,10 +8077,6 @@ braucht zwei</translation>
         <translation>keine Kurse für diese Symbole</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Änd.%</translation>
     </message>
@@ -8427,14 +8099,6 @@ braucht zwei</translation>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>FDA-KATALYSATOREN</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 Arzneimittelentscheidungen</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 Rückrufe</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8639,14 +8303,6 @@ braucht zwei</translation>
         <translation>Short γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>zeige %1 von %2 Strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 Strikes</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>Panel zu niedrig für die Ladder — höher ziehen</translation>
     </message>
@@ -8751,16 +8407,8 @@ braucht zwei</translation>
         <translation>Indikator</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>KAP.-AUSL.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>OUTPUT YoY · LETZTE %1 MONATE</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8807,10 +8455,6 @@ braucht zwei</translation>
         <translation>Unternehmens- &amp; Verbrauchervertrauen · 100 = langfristiger Trend</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U-QUOTE · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>monatlich · V/U &gt; 1 angespannt (blau) / &lt; 1 Reserve (rot)%1</translation>
     </message>
@@ -8821,10 +8465,6 @@ braucht zwei</translation>
     <message>
         <source>SALES UNC</source>
         <translation>UMSATZ-UNS.</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>UMSATZERWARTUNG · LETZTE %1 MONATE</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8841,10 +8481,6 @@ braucht zwei</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>AUSFÄLLE ALLER KREDITE · LETZTE %1 QUARTALE</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8883,10 +8519,6 @@ braucht zwei</translation>
         <translation>REALE PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>EINZELHANDEL YoY · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>WoW</translation>
     </message>
@@ -8901,10 +8533,6 @@ braucht zwei</translation>
     <message>
         <source>CONT WoW</source>
         <translation>FOLGE WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>ERSTANTRÄGE · LETZTE %1 WOCHEN</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8925,10 +8553,6 @@ braucht zwei</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>VORHERIGER IST</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · LETZTE %1 QUARTALE</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8953,10 +8577,6 @@ braucht zwei</translation>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>implizite Erdölnachfrage · wöchentlich</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHEN</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8991,20 +8611,8 @@ braucht zwei</translation>
         <translation>3M ANN.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2-WACHSTUM YoY · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>REZESSION &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>AKTIVITÄT · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 weitere…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9175,10 +8783,6 @@ braucht zwei</translation>
         <translation>NEUE 5%+-BETEILIGUNGEN</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ EINHEIT</translation>
     </message>
@@ -9223,16 +8827,8 @@ braucht zwei</translation>
         <translation>Insider %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 Tochtergesellschaften</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Kein EX-21-Tochter-Exhibit im letzten 10-K — Strukturring nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9305,10 +8901,6 @@ braucht zwei</translation>
     <message>
         <source>Breadth</source>
         <translation>Marktbreite</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 Large Caps, nicht der NYSE-weite Index)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9387,10 +8979,6 @@ braucht zwei</translation>
         <translation>Warte auf Newswire…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 Treffer</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>Warte auf Zinskurvendaten…</translation>
     </message>
@@ -9409,14 +8997,6 @@ braucht zwei</translation>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>TOP-IDEEN HEUTE</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS VERALTET · %1 Ideen gerankt</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 Ideen gerankt</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9459,10 +9039,6 @@ braucht zwei</translation>
         <translation>O/N-SPANNE (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 weitere Symbole</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>GEBROCHEN</translation>
     </message>
@@ -9475,14 +9051,6 @@ braucht zwei</translation>
         <translation>getestet</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 Test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 Tests</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t Reaktion</translation>
     </message>
@@ -9493,14 +9061,6 @@ braucht zwei</translation>
     <message>
         <source>partial cover</source>
         <translation>teilweise Eindeckung</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 weiteres Level</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 weitere Levels</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9559,14 +9119,6 @@ braucht zwei</translation>
         <translation>%1 Ktr.</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 Ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 Pkt. (%2 Ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Warte auf Daten…</translation>
     </message>
@@ -9611,10 +9163,6 @@ braucht zwei</translation>
         <translation>Limit $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 ohne Stops ausgeschlossen</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>Morgen</translation>
     </message>
@@ -9637,10 +9185,6 @@ braucht zwei</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Keine Veröffentlichungen geplant</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SYMBOLE</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9783,14 +9327,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>NOTHING CALLED YET THIS SESSION</source>
         <translation>IN DIESER SESSION NOCH NICHTS ANGESAGT</translation>
-    </message>
-    <message>
-        <source>1 call</source>
-        <translation>1 Call</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 Calls</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9997,22 +9533,6 @@ OPEN IT TO ARM</source>
         <translation>Kommissionen: %1 geschätzt, %2 ohne Gebührendaten (diese Nettowerte sind brutto)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Kommissionen: keine Gebührendaten für %1 Trade — diese Nettowerte sind brutto</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Kommissionen: keine Gebührendaten für %1 Trades — diese Nettowerte sind brutto</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Kommissionen: %1 Trade aus Ihrem Gebührenplan geschätzt</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Kommissionen: %1 Trades aus Ihrem Gebührenplan geschätzt</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
@@ -10213,10 +9733,6 @@ OPEN IT TO ARM</source>
         <translation>Alarm bei %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, %1-Punkt-Bricks</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>Klicks in die Ladder platzieren LIMIT-Orders zum angeklickten Preis; BUY/SELL senden Market-Orders. TP/SL </translation>
     </message>
@@ -10339,10 +9855,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* Edge: %1 aus meinem Gebührenplan geschätzt</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — KEINE KURVE</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10497,10 +10009,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Keine Märkte gewählt. Der volle Start-Desk wird geöffnet.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANELS OFFEN</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>DUNKEL</translation>
     </message>
@@ -10527,10 +10035,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>Datenbank leer — databank.json fehlt neben der ausführbaren Datei</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 Fakten passen</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10677,10 +10181,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Warte auf Engine-Bars für %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 Bars</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>rollierende Z-Score-Heat; |z|&gt;=2 = Mean-Reversion-Einstieg</translation>
     </message>
@@ -10705,16 +10205,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Einen Edge festlegen, um Ruinpfade zu simulieren…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>keiner in 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 Trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10759,10 +10251,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>Residuum · Mittel magenta · ±1σ-Band</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 Bars</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10843,10 +10331,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>Regime-Tape (älteste → neueste)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10945,10 +10429,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>|X(k)|² vs. Frequenz (k = Zyklen pro N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2.: %1 Bars (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>niedrige Freq.</translation>
     </message>
@@ -10973,10 +10453,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Parameter festlegen, um Prognosepfade zu simulieren…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfade · empirischer ±σ-Perzentilkegel</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 oben</translation>
     </message>
@@ -10991,10 +10467,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>barrier %1</source>
         <translation>Barriere %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 Pfade · %2T</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11173,14 +10645,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>VERALTET %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 ruhend</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 stimmen überein</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WAS-WÄRE-WENN / BEI VERFALL</translation>
     </message>
@@ -11209,20 +10673,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Zu konfigurierende Studie:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>maximal %1 Bereiche</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>Chart zu niedrig</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 Studie nicht angezeigt - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 Studienfenster nicht angezeigt - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11305,10 +10757,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Vorlage anwenden (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>%1 Zeichnungen löschen</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Preisdossier — %1 · %2</translation>
     </message>
@@ -11321,10 +10769,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>%1  (%2 Ticks %3 Letzter %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 Bars · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -11335,10 +10779,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source> · %1% held</source>
         <translation> · %1% gehalten</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11405,20 +10845,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>BAR  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>PRINTS  ·  %1 vorhanden</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>Diese Bar schloss vor dem ältesten Print, den ich noch habe (%1). Ich behalte die letzten %2 Prints pro </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>LEDGER · %1 Prints vorhanden, ältester %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11543,10 +10971,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY-Referenz nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 weitere...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11763,10 +11187,6 @@ Vertrauen und laden?</translation>
     <message>
         <source>LUNCH</source>
         <translation>MITTAG</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Nur %1 Symbole mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12027,10 +11447,6 @@ nichts wurde aufgezeichnet — nichts abzuspielen</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>nur geschlossene Trades · ΣR über Bracket-Trades · — = keine Daten
 EINHALT. = bestandene Regeln / lesbare Regeln · ? = aus dem, was ein Drill aufzeichnet, nicht auswertbar — nie als bestanden gezählt</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14085,14 +13501,6 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
         <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 von %4 Werten gelaufen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>Walk-Forward: kein Out-of-Sample-Fold abgeschlossen — Datumsbereich erweitern, weniger Folds oder einen kleineren Zeitrahmen verwenden.</translation>
     </message>
@@ -14139,14 +13547,6 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Arzneimittelmaßnahmen + Rückrufe · NEUES MEDIKAMENT / NEUE INDIKATION = Katalysatoren · Firmenname wie gemeldet (keine Ticker-Zuordnung)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14543,20 +13943,12 @@ Nur verwendet, wenn Ihr Broker die Kommission nicht im Fill selbst meldet. Ein S
         <translation>Wählen Sie die Linie und den Moment, in dem sie auslöst, dann AUSFÜHREN. Die Studie läuft auf Symbol und Zeitrahmen dieses Charts über aufgezeichnete Bars, und jede Auslösung wird gegen jede Bar gemessen.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Bewegungen sind Punkte ab dem Schluss der auslösenden Bar, mit Vorzeichen, sodass + zu Ihren Gunsten lief; der %1-Bar-Horizont ist %2. MFE und MAE sind die mediane beste und schlechteste Bewegung darin. Jeder Horizont zählt eine Auslösung nach der anderen und überspringt Session-Pausen; ALLE BARS ist jede Bar derselben Stichprobe, gleich gelesen. Live-Buch, Tape und Gamma sind auf vergangenen Bars nicht verfügbar.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Ein Absturzbericht vom %1 liegt auf diesem Rechner. Hängen Sie ihn an, dann bekomme ich den fehlgeschlagenen Stack, statt zu raten. Er erscheint zuerst im Feld oben, damit Sie ihn vor dem Senden sehen.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -16009,10 +15401,6 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 Bars  ·  %3 Buckets</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 ohne Stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17769,10 +17157,6 @@ Import a CSV or trade to issue a card.</source>
 Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Berechnet aus %1 Fills im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>R-MULTIPLE-VERTEILUNG</translation>
     </message>
@@ -18093,14 +17477,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>Kachel anklicken für die volle Aufnahme</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 Aufnahme erfasst, fehlt aber auf der Festplatte</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 Aufnahmen erfasst, fehlen aber auf der Festplatte</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Keine Aufnahmen in diesem Filter.</translation>
     </message>
@@ -18115,14 +17491,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nichts wurde importiert — %1 Ihr Journal ist unverändert.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” und seine %2 Verbindung löschen?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” und seine %2 Verbindungen löschen?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18249,14 +17617,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>In Gruppe umwandeln</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindung dieses Knotens. Fortfahren?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindungen dieses Knotens. Fortfahren?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>UMWANDELN</translation>
     </message>
@@ -18267,14 +17627,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVIEW · ZUR GLOCKE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 Scratch</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 Scratches</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18427,10 +17779,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>DAY NOTE</source>
         <translation>TAGESNOTIZ</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18723,10 +18071,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>SECTION</source>
         <translation>ABSCHNITT</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 Einträge — Pfeile blättern, Tippen filtert.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19409,14 +18753,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Prämie</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 Stk.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 Symbole nicht verfügbar</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>PORTFOLIORISIKO</translation>
     </message>
@@ -19705,10 +19041,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 Bars</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Wandtafel</translation>
     </message>
@@ -19851,10 +19183,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>Med %1%2 · auf %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 Besuche</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20181,10 +19509,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>MITTELBAND</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookbacks</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Ketten-Snapshot wärmt auf — das erste Raster erscheint innerhalb einer Minute</translation>
     </message>
@@ -20457,10 +19781,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>LEICHTE DRIFT</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 Bars</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20505,10 +19825,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>DRIFT AB</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 PFADE</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT Spread (z &gt;= +2s)</translation>
     </message>
@@ -20551,10 +19867,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bars</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20881,10 +20193,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Indikatorbedingungen würden auf %1-Bars berechnet. Solange der Alarm nicht aktiv ist, wird dafür nichts abgerufen.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Noch keine %1-Bars für %2 geladen — dieser Alarm wird NICHT ausgewertet und weicht nie auf einen anderen Zeitrahmen aus.</translation>
     </message>
@@ -20903,10 +20211,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>Clear all alerts?</source>
         <translation>Alle Alarme löschen?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Alle Alarme löschen (%1 insgesamt)? Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21325,20 +20629,8 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>TWAP/VWAP-Routing erfordert eine Live-Datenquelle (demnächst).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Storniert — %1 Slices verbleibend</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>LÄUFT · %1/%2 · nächste %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22049,20 +21341,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>nicht auswertbar — ein Drill zeichnet keine Notiz oder Bewertung auf; dokumentieren Sie den Versuch im Journal, dann wird dies bewertet</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>Wertung %1%2 über %3 Markierungen</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>nicht auswertbar — kein bewerteter Tag auf diesen Trips (ein Drill setzt nur Kontext-Tags)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>nicht auswertbar — Ihre eigene Bedingung; ein Drill zeichnet kein Signal auf, das sie entscheidet</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 weitere Bedingungen in diesem Setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22139,22 +21423,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>keine Stimme verbunden</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Sie haben %1 Trade geschlossen</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Sie haben %1 Trades geschlossen</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>in %1 Session diesen Monat.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>in %1 Sessions diesen Monat.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Diese Session endete im Plus.</translation>
     </message>
@@ -22189,14 +21457,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 von %2 Trades haben ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trades.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22291,28 +21551,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>(leer)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 Fills eingelesen</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>%1 Nicht-Fill-Zeile(n) gefiltert</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 bereits importiert — übersprungen</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 Round Trips ⚠ (nichts wird angezeigt)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 Round Trips</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22347,52 +21591,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>Import beendet — aber nichts anzuzeigen</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 Tag vom Trade darüber kopiert</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 Tags vom Trade darüber kopiert</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>auf %1 Trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>auf %1 Trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags bei %1 Trade entfernt.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags bei %1 Trades entfernt.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 Trade getaggt.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 Trades getaggt.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>dieser Trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LESE TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 TREFFER</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22435,14 +21639,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>STUDIE LÄUFT</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 AUSLÖSUNGEN</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIPS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIPS</translation>
     </message>
@@ -22477,10 +21673,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— keins getaggt</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 Trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22561,10 +21753,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>Boot stage %1</source>
         <translation>Startphase %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Stimme: Ship-Stimme — %1 Clips geladen</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22713,10 +21901,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>SYM</source>
         <translation>SYM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23415,10 +22599,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>JÜNGSTE AUKTIONEN (neueste zuerst)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktionen/90T</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>stark</translation>
     </message>
@@ -23509,10 +22689,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>Sh/print</source>
         <translation>Stk./Print</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA-ATS wöchentlich · %1 Prints, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24015,10 +23191,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>%1 Symbol</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 Symbole</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>für Futures anmelden, Krypto-Streams gratis</translation>
     </message>
@@ -24061,10 +23233,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>kein Schutz-Stop auf dieser Position aktiv</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 Schutz-Stops aktiv - Trailing braucht genau einen</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24231,24 +23399,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>%1 Vorkommen ersetzt.</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>GAMMA-WALLS · %1 Strikes außerhalb der Ansicht</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>GAMMA-WALLS</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 außerhalb der Ansicht</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 stimmen überein</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25095,10 +24251,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
         <translation>Hit</translation>
     </message>
     <message>
-        <source>1 symbol</source>
-        <translation>1 Symbol</translation>
-    </message>
-    <message>
         <source> — sign in for futures, crypto streams free</source>
         <translation> — für Futures anmelden, Krypto-Streams kostenlos</translation>
     </message>
@@ -25683,10 +24835,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
         <translation>%1-Parserfehler</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 Strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1-Chain leer</translation>
     </message>
@@ -25881,10 +25029,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     <message>
         <source>Tick Bars</source>
         <translation>Tick-Bars</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 Tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26085,10 +25229,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     <message>
         <source>SELL %1</source>
         <translation>VERKAUF %1</translation>
-    </message>
-    <message>
-        <source>1 BAR</source>
-        <translation>1 BAR</translation>
     </message>
     <message>
         <source>in value</source>
@@ -26779,14 +25919,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
         <translation>PDL / LETZTER / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 totes Level — Bereinigung</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 tote Levels — Bereinigung</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>Morgenpaket · Sessions wechseln um 00Z · O/N = 00Z-%1, Vx vs. GLEICHES ZEITFENSTER der Vortage · Kalenderzeiten = typische ET-Slots · Journal-Statistik ohne %2</translation>
     </message>
@@ -27103,14 +26235,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
         <translation>Nativ (1 Tick)</translation>
     </message>
     <message>
-        <source>1 minute</source>
-        <translation>1 Minute</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, 1-Punkt-Bricks</translation>
-    </message>
-    <message>
         <source>Tape-paced fade (trades, not seconds)</source>
         <translation>Tape-getaktetes Ausblenden (Trades, nicht Sekunden)</translation>
     </message>
@@ -27321,10 +26445,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Deribit-Optionen · ATM-IV in %, jeweils auf dem Forward des Verfalls</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 Verfälle ungelesen</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28095,10 +27215,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 weitere Alarme ausgelöst, zuletzt: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>BESTAND ZU KLEIN ZUM GEWICHTEN</translation>
     </message>
@@ -28121,10 +27237,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>ZU WENIGE HANDELSTAGE</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -29007,788 +28119,36 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>ddd, d. MMM HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 AUSLÖSUNG</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 Sekunde</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 Strike außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 Besuch</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>nur %1 separater Besuch</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 Fill eingelesen</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 Round Trip</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 Bar</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 Rede</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TREND · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>AKZEPTIERT · LETZTE %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>OUTPUT YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U-QUOTE · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>UMSATZERWARTUNG · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>EINZELHANDEL YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>ERSTANTRÄGE · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · LETZTES %1 QUARTAL</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2-WACHSTUM YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>AKTIVITÄT · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Ø %1 Sektor</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 Arzneimittelentscheidung</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 Rückruf</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 Strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 Verfall ungelesen</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 Tochtergesellschaft</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 Idee gerankt</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS VERALTET · %1 Idee gerankt</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 weiteres Symbol</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SYMBOL</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Stimme: Ship-Stimme — %1 Clip geladen</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANEL OFFEN</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 Eintrag — Pfeile blättern, Tippen filtert.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 Bar</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>%1 Zeichnung löschen</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 weiterer Slice</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Storniert — %1 Slice verbleibend</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 Zeile · tailing</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Empfange — %1 Bar</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Fertig — %1 Bar</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>KONSENS — %1 Analyst</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>von %1 Peer</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 weitere Bedingung in diesem Setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max. %1 Kontrakt</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min. %1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 Schiff nahe 7 Meerengen · Fracht</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 Trade</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 Vorkommen ersetzt.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 Vorkommen ersetzt.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 Nicht-Fill-Zeile gefiltert</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 Nicht-Fill-Zeilen gefiltert</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 Zeile übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 Zeilen übersprungen</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>%1 Fill wird gebucht…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>%1 Fills werden gebucht…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 Trade heute automatisch erfasst</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 Trades heute automatisch erfasst</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportiere %1 Trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportiere %1 Trades…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 Trade exportiert → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 Trades exportiert → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 Tag mit Schluss &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 Tage mit Schluss &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>offene Orders auf %1 Symbol storniert — keine offenen Positionen</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalisiere %1 Cue…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalisiere %1 Cues…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 weiterer Alarm ausgelöst: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 Schiff · %2 nahe Nadelöhren</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 Rechtsraum · %2 umfassend</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 Pfad · %2T</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellung)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 Bar</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 PFAD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BAR</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 Bar</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 Zeile)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, 1-Punkt-Bricks</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — KEINE KURVE</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>%1 %2 abgedockt</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 Panel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 Panels</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>auf %1 Monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>auf %1 Monitoren</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>Schließungsorders %1 gesendet%2; Fills bestätigen sich auf dem Tape</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>für %1 Position</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>für %1 Positionen</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 im Aufnahmeordner (%3) · Datenbank %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 abgeschlossener Round Trip</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 abgeschlossene Round Trips</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 Bild</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 Bilder</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>buche… %1 von %2 Fill</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>buche… %1 von %2 Fills</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Gemessen an deinen eigenen %1 %2 vor heute. Zum Schließen klicken.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>aus %1 Sitzung</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>aus %1 Sitzungen</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 AUFNAHME</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 AUFNAHMEN</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>bewerte %1 von %2 Fill</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>zeige %1 von %2 Wert</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>zeige %1 von %2 Strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 von %2 Session</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>von %1 Trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>von %1 Trips</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>von %1 Trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 hat ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 haben ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 hat ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 hatten einen Schutz-Stop aktiv</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 hatte einen Schutz-Stop aktiv</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 dokumentiert</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 dokumentiert</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>Wertung %1%2 über %3 Markierung</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>Wertung %1%2 über %3 Markierung</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>dieser %1 Session</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>dieser %1 Sessions</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>dieser %1 Session</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 endeten im Plus.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 endete im Plus.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Ihr durchschnittlicher Gewinner ist %1x Ihr durchschnittlicher Verlierer — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 Verlierer</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Sie hielten %1 im Schnitt %2, %3 %4</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>Ihren %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>Ihre %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>Ihren %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>Ihren %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>Ihre %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>Ihren %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 Min.</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 KONNTE NICHT ABGERUFEN WERDEN</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>von %1 Melder</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>von %1 Meldern</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>von %1 Melder</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 Fakt passt</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 Fakt</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 Fakten</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 Fakt</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 Abschnitt</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 Abschnitte</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 Abschnitt</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 Symbol nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 Zeile</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 Zeilen</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 Zeile</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 aktiv</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 aktiv</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 storniert</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 storniert</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 Zeichnung</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 Zeichnungen</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 Zeichnung</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 Studie</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 Studien</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 Studie</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29807,396 +28167,28 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>%1 Bar</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 Bar</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 Bruchpunkt</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 Bruchpunkte</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 Bruchpunkt</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>Gaußsches HMM mit 2 Zuständen · EM %1 Iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 Rendite</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 Renditen</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 Rendite</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifest angewendet: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 Zuordnung geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 Zuordnungen geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 Zuordnung geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 übersprungen oder abgelehnt</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 übersprungen oder abgelehnt</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 Datei in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 Dateien in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 Datei in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 vorgeschlagene Zuordnungen. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 Fill importiert</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 Fills importiert</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 Fill importiert</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 Duplikat übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 Duplikate übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 Duplikat übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 Round Trip gebildet</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 Round Trips gebildet</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 Round Trip gebildet</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 offene Position</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 offene Positionen</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 offene Position</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Hinweis: %1 Positionen werden in dieser Datei nie glattgestellt und bleiben im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 Beben · max. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 Beben · max. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 Reihe · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>von %1 früheren Session</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>von %1 früheren Sessions</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>von %1 früheren Session</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 Strike nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 Strikes nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 Strike nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 Verfall</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 Verfälle</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 Verfall</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>FÜHRUNG %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 Sym.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 Sym.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2.: %1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2.: %1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 Tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 Tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 Pkt. (%2 Tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 Pkt. (%2 Tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 Pkt. (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 Tage</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 grün</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 grün</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>von %1 entschiedenen Trade</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>von %1 entschiedenen Trades</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>von %1 entschiedenen Trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 schlossen im Plus.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 schloss im Plus.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>von %1 Trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>von %1 Trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>von %1 Trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 hat ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 haben ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 hat ein Playbook-Setup.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30227,92 +28219,8 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 ruhend</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>SEIT %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 Strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 Strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 von %2 passt</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 von %2 liegt an einem %3-Extrem</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 von %2 Preisprobe in %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 von %2 Trade (Bracket-Stop)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>maximal %1 Bereich</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 gezeichnet</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 bereits importiert — übersprungen</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>spiele %1 von %2 Trade ab</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>FEHLER %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30345,98 +28253,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
         <translation>Automatische Sicherungen wurden GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Eine Generation lässt sich also nicht prüfen, und ich behalte keine Sicherung, die ich nicht geprüft habe. Das ist eine Pause, kein Schalter: JETZT SICHERN erstellt bei Bedarf eine, jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen wieder ein, und ohne Ihr Zutun versuche ich es in einem Tag und beim nächsten Start erneut.</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NIE IM PLUS GEWESEN</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 OHNE REAKTION</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 OHNE BUCH BEIM FILL</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 ohne Stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 WEITERE</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 weitere</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 weitere…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ÜBERFÄLLIG</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 AUSGEFALLEN</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 Trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 Trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 aktiv · max. Kat. %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -31027,22 +28843,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · RS = Sektor − SPY · Heat je Spalte normiert</translation>
     </message>
@@ -31083,14 +28883,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>%R weiß · überkauft/überverkauft -20/-80 rot/blau</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>%1 von %2 Symbol - Panel ist zu schmal für den Rest</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 Wo. %1 Mb/d</translation>
     </message>
@@ -31123,48 +28915,8 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Heat +/-%1 Vollausschlag - Zelle = Basis- vs. Kurswährung Veränderung % - Diagonale = Basis gegen sich selbst</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALARME  %1 AKTIV</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALARME  %1 AKTIV</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
-    </message>
-    <message>
         <source>%1 time</source>
         <translation>%1-mal</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1-mal</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>einmal</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
@@ -31173,14 +28925,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 Gamma-Update</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 aufeinanderfolgende Gamma-Updates</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>ein Gamma-Update</translation>
     </message>
     <message>
         <source>
@@ -31193,26 +28937,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 Ich löse erst aus, wenn der neue Wert über %1 gehalten hat — ein einzelner Bewegungszyklus ist meist das Atmen des Modells, keine Bewegung im Buch. Die ausgelöste Zeile enthält die tatsächlichen Werte vorher und nachher.
 
 Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu Walls, die nicht mehr veröffentlicht werden, ist schlimmer als gar kein Alarm.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 Stk.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 OFFEN</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>Top %1 von %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -31229,18 +28953,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>, the open trade flattened</source>
         <translation>, der offene Trade glattgestellt</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31279,30 +28991,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk scharf — Paper, %1 Kontrakte: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>Session %1 offen für %2 · Gamma %3 · %4.</translation>
     </message>
@@ -31315,132 +29003,20 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Ich schreibe keinen leeren Stand über %1 Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 gehalten</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 gehalten</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 gebrochen</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 gebrochen</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>PRINTS  ·  %1 vorhanden</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 Ungleichgewicht</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 Ungleichgewichte</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 Ungleichgewicht</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Sweep: der %1 gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Sweep: der %1 Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>JSON (nur lesend) auf %1 — %2, %3. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 Feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 Feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 Feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 Anfrage beantwortet</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 Anfragen beantwortet</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 Anfrage beantwortet</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31511,10 +29087,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>+%1 weitere hier</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -31555,128 +29127,8 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Stabil</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>von %1 Wert</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>von %1 Werten</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>von %1 Wert</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Versuch %1 — %2 %3 bestanden, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Versuch %1 — %2 %3 bestanden, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>von %1 lesbaren Regel</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>von %1 lesbaren Regel</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>von %1 lesbaren Regeln</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 nicht auswertbar</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 Bar · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 Bar · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 ohne Stop ausgeschlossen</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 geschätzt</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 ohne Gebührendaten</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31781,30 +29233,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>BOTH</source>
         <translation>BEIDE</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 neu</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aufgestockt</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reduziert</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 ausgestiegen</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reduziert</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 aufgelöst</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -31987,62 +29415,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Aufträge der Gesundheitsbehörden über 25 Mio. $</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 beobachtete Finanzinvestoren</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>ein beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>ein beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 Emittenten diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>ein Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>ein Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>letzte %1 Tage</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>letzter Tag</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 TAGE</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 TAG</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 TAG</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 TAG</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Starker Kauf</translation>
     </message>
@@ -32089,18 +29461,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>Börsen-Prints, in Sitzungsgeschwindigkeit abgespielt - Änderung ggü. dem ersten Print der Sitzung</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%1 von %2 Werten angezeigt - tippen zum Filtern, Esc löscht</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32233,26 +29593,6 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 im 30-T-Fenster am offenen Markt · % Anteil = die Transaktion gemessen am Bestand des Insiders davor</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 Kauf-</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 Kauf-</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 Verkaufsmeldungen</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 Verkaufsmeldung</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 Verkaufsmeldung</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32579,102 +29919,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>FY%1</source>
         <translation>GJ %1</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 neu</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 neu</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 entfallen</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 entfallen</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 umformuliert</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 umformuliert</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 unverändert</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 unverändert</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 weitere Melder</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 weiterer Melder</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 Mitarbeiter</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 Mitarbeiter</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 bekannte Marken</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 bekannte Marke</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 weitere genannt</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 weitere genannt</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 registrierte Töchter</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 registrierte Tochter</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 weitere Offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 weitere Offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 Rechtsräume</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 Rechtsraum</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 Einheiten</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 Einheit</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -33193,14 +30437,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 · Spot %2 · ATR %3 · Band ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 Marke</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 Marken</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>Unt. %1</translation>
     </message>
@@ -33265,28 +30501,12 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 · VERALTET · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 Bars (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% der Leistung</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/T · %3%/J · %4T→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 Marke</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 Bar (k=%2)</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -33315,14 +30535,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>S=%1</source>
         <translation>Kurs %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1T</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1T</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33575,22 +30787,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>regime shift</source>
         <translation>Regimewechsel</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 Wochen</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 Woche</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 Jahre</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 Jahr</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -38395,6 +35591,2489 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>C&amp;I loans</source>
         <translation>C&amp;I-Kredite</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, 1-Punkt-Bricks</numerusform>
+            <numerusform>Renko, %1-Punkt-Bricks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>von %1 Trip</numerusform>
+            <numerusform>von %1 Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 hat ein Playbook-Setup</numerusform>
+            <numerusform>%1 %2 haben ein Playbook-Setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 hatte einen Schutz-Stop aktiv</numerusform>
+            <numerusform>%1 %2 hatten einen Schutz-Stop aktiv</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 dokumentiert</numerusform>
+            <numerusform>%1 %2 dokumentiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>Wertung %1%2 über %3 Markierung</numerusform>
+            <numerusform>Wertung %1%2 über %3 Markierungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>dieser %1 Session</numerusform>
+            <numerusform>dieser %1 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 endete im Plus.</numerusform>
+            <numerusform>%1 %2 endeten im Plus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 Gewinner</numerusform>
+            <numerusform>%1 Gewinner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 Verlierer</numerusform>
+            <numerusform>%1 Verlierer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>Ihren %1 Gewinner</numerusform>
+            <numerusform>Ihre %1 Gewinner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>Ihren %1 Verlierer</numerusform>
+            <numerusform>Ihre %1 Verlierer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 Min.</numerusform>
+            <numerusform>%1 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</numerusform>
+            <numerusform>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 KONNTE NICHT ABGERUFEN WERDEN</numerusform>
+            <numerusform>%1 KONNTEN NICHT ABGERUFEN WERDEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>von %1 Melder</numerusform>
+            <numerusform>von %1 Meldern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</numerusform>
+            <numerusform>%1 %2 passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 Fakt passt</numerusform>
+            <numerusform>%1 / %2 Fakten passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 Fakt</numerusform>
+            <numerusform>%1 Fakten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 Abschnitt</numerusform>
+            <numerusform>%1 Abschnitte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 Symbol nicht verfügbar</numerusform>
+            <numerusform>%1/%2 Symbole nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 Zeile</numerusform>
+            <numerusform>%1 Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 aktiv</numerusform>
+            <numerusform>%1 aktiv</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 ausgeführt</numerusform>
+            <numerusform>%1 ausgeführt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 storniert</numerusform>
+            <numerusform>%1 storniert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 Zeichnung</numerusform>
+            <numerusform>%1 Zeichnungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 Studie</numerusform>
+            <numerusform>%1 Studien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 Bar</numerusform>
+            <numerusform>%1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 Bruchpunkt</numerusform>
+            <numerusform>%1 Bruchpunkte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 Rendite</numerusform>
+            <numerusform>%1 Renditen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 Zuordnung geschrieben</numerusform>
+            <numerusform>%1 Zuordnungen geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 übersprungen oder abgelehnt</numerusform>
+            <numerusform>%1 übersprungen oder abgelehnt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 Datei in der Bibliothek%2.</numerusform>
+            <numerusform>%1 Dateien in der Bibliothek%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</numerusform>
+            <numerusform>%1 vorgeschlagene Zuordnungen. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 Fill importiert</numerusform>
+            <numerusform>%1 Fills importiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 Duplikat übersprungen</numerusform>
+            <numerusform>%1 Duplikate übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 Round Trip gebildet</numerusform>
+            <numerusform>%1 Round Trips gebildet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 offene Position</numerusform>
+            <numerusform>%1 offene Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</numerusform>
+            <numerusform>Hinweis: %1 Positionen werden in dieser Datei nie glattgestellt und bleiben im Journal offen, bis ein späterer Export sie schließt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</numerusform>
+            <numerusform>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</numerusform>
+            <numerusform>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 Lookback</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 Lookbacks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</numerusform>
+            <numerusform>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 Beben · max. M%2%3</numerusform>
+            <numerusform>%1 Beben · max. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 Reihe · %2</numerusform>
+            <numerusform>%1 Reihen · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 Prognostiker%2</numerusform>
+            <numerusform>~%1 Prognostiker%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</numerusform>
+            <numerusform>Berechnet aus %1 Fills im Journal · Verifiziert durch Ihr Quorvane-Journal</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</numerusform>
+            <numerusform>Alle %1h · %2 behalten · älter als %3 Tage oder %4 verwerfen · Bilder nur, solange sie passen %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</numerusform>
+            <numerusform>%1 → %2 · %3 Bars · Kauf/Verkauf-Aufteilung auf %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</numerusform>
+            <numerusform>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösungen (95%: %4 bis %5), alle Bars %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</numerusform>
+            <numerusform>+%1 BARS: %2 separate Auslösungen, zu wenige zum Beurteilen (es braucht %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</numerusform>
+            <numerusform>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin dasselbe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>von %1 früheren Session</numerusform>
+            <numerusform>von %1 früheren Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</numerusform>
+            <numerusform>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 Strike nahe am Geld</numerusform>
+            <numerusform>%1 Strikes nahe am Geld</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 Verfall</numerusform>
+            <numerusform>%1 Verfälle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 Sym.</numerusform>
+            <numerusform>%1 Sym.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2.: %1 Bar (k=%2)</numerusform>
+            <numerusform>2.: %1 Bars (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 Tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 Ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 Pkt. (%2 Tick)</numerusform>
+            <numerusform>%1 Pkt. (%2 Ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 Tag</numerusform>
+            <numerusform>%1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 grün</numerusform>
+            <numerusform>%1 grün</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>von %1 entschiedenen Trade</numerusform>
+            <numerusform>von %1 entschiedenen Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 %2 schloss im Plus.</numerusform>
+            <numerusform>%1 %2 schlossen im Plus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>von %1 Trade</numerusform>
+            <numerusform>von %1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 hat ein Playbook-Setup.</numerusform>
+            <numerusform>%1 %2 haben ein Playbook-Setup.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 außerhalb der Ansicht</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 stimmt überein</numerusform>
+            <numerusform>%1 stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 stimmt überein</numerusform>
+            <numerusform>  ·  %1 stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 ruhend</numerusform>
+            <numerusform>%1 ruhend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 Strike (%2)</numerusform>
+            <numerusform>%1 Strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 von %2 passt</numerusform>
+            <numerusform>%1 von %2 passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</numerusform>
+            <numerusform>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 von %2 liegt an einem %3-Extrem</numerusform>
+            <numerusform>%1 von %2 liegen an einem %3-Extrem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 von %2 Preisprobe in %3m</numerusform>
+            <numerusform>%1 von %2 Preisproben in %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 von %2 Trade (Bracket-Stop)</numerusform>
+            <numerusform>%1 von %2 Trades (Bracket-Stop)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</numerusform>
+            <numerusform>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>maximal %1 Bereich</numerusform>
+            <numerusform>maximal %1 Bereiche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 gezeichnet</numerusform>
+            <numerusform>%1 gezeichnet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 bereits importiert — übersprungen</numerusform>
+            <numerusform>%1 bereits importiert — übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>spiele %1 von %2 Trade ab</numerusform>
+            <numerusform>spiele %1 von %2 Trades ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>FEHLER %1 · %2 TRD</numerusform>
+            <numerusform>FEHLER %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</numerusform>
+            <numerusform>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</numerusform>
+            <numerusform>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTIERT (nie tick-markiert)</numerusform>
+            <numerusform>%1 IMPORTIERT (nie tick-markiert)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 NIE IM PLUS GEWESEN</numerusform>
+            <numerusform>%1 NIE IM PLUS GEWESEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 OHNE REAKTION</numerusform>
+            <numerusform>%1 OHNE REAKTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 OHNE AUFGEZEICHNETES TAPE</numerusform>
+            <numerusform>%1 OHNE AUFGEZEICHNETES TAPE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</numerusform>
+            <numerusform>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 OHNE BUCH BEIM FILL</numerusform>
+            <numerusform>%1 OHNE BUCH BEIM FILL</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 OHNE R AUSGESCHLOSSEN</numerusform>
+            <numerusform>%1 OHNE R AUSGESCHLOSSEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 ohne Stop</numerusform>
+            <numerusform>%1 ohne Stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 WEITERE</numerusform>
+            <numerusform>+%1 WEITERE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 weitere</numerusform>
+            <numerusform>+%1 weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 weitere…</numerusform>
+            <numerusform>+%1 weitere…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 ÜBERFÄLLIG</numerusform>
+            <numerusform>%1 ÜBERFÄLLIG</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 AUSGEFALLEN</numerusform>
+            <numerusform>%1 AUSGEFALLEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 TREFFER</numerusform>
+            <numerusform>%1 TREFFER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 Trade</numerusform>
+            <numerusform>×%1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 aktiv · max. Kat. %2</numerusform>
+            <numerusform>%1 aktiv · max. Kat. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%1 von %2 Symbol - Panel ist zu schmal für den Rest</numerusform>
+            <numerusform>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</numerusform>
+            <numerusform>Alle Alarme löschen (%1 insgesamt)? Dies kann nicht rückgängig gemacht werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>Meine Sprachnotiz (%1 in diesem Abschnitt)</numerusform>
+            <numerusform>Meine Sprachnotizen (%1 in diesem Abschnitt)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV</numerusform>
+            <numerusform>ALARME  %1 AKTIV</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</numerusform>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>einmal</numerusform>
+            <numerusform>%1-mal</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>ein Gamma-Update</numerusform>
+            <numerusform>%1 aufeinanderfolgende Gamma-Updates</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 Stk.</numerusform>
+            <numerusform>%1 Stk.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>ABGESCHLOSSEN · %1 Stk.</numerusform>
+            <numerusform>ABGESCHLOSSEN · %1 Stk.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Mutterorder abgeschlossen — %1 Stk. ausgeführt</numerusform>
+            <numerusform>Mutterorder abgeschlossen — %1 Stk. ausgeführt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 OFFEN</numerusform>
+            <numerusform>%1/%2 OFFEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>Top %1 von %2</numerusform>
+            <numerusform>Top %1 von %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</numerusform>
+            <numerusform>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</numerusform>
+            <numerusform>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Desk scharf — Paper, %1 Kontrakt: %2.</numerusform>
+            <numerusform>Desk scharf — Paper, %1 Kontrakte: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</numerusform>
+            <numerusform>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</numerusform>
+            <numerusform>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 gehalten</numerusform>
+            <numerusform>%1 gehalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 gebrochen</numerusform>
+            <numerusform>%1 gebrochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>PRINTS  ·  %1 vorhanden</numerusform>
+            <numerusform>PRINTS  ·  %1 vorhanden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</numerusform>
+            <numerusform>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 Ungleichgewicht</numerusform>
+            <numerusform>%1 Ungleichgewichte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+            <numerusform>Fertig — %1 Trades, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
+            <numerusform>Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</numerusform>
+            <numerusform>Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+            <numerusform>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</numerusform>
+            <numerusform>Nur %1 Symbole mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 Feed</numerusform>
+            <numerusform>%1 Feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 Anfrage beantwortet</numerusform>
+            <numerusform>%1 Anfragen beantwortet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</numerusform>
+            <numerusform>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>von %1 Wert</numerusform>
+            <numerusform>von %1 Werten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</numerusform>
+            <numerusform>FINRA-ATS wöchentlich · %1 Prints, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</numerusform>
+            <numerusform>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</numerusform>
+            <numerusform>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Versuch %1 — %2 %3 bestanden, %4:
+</numerusform>
+            <numerusform>Versuch %1 — %2 %3 bestanden, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>von %1 lesbaren Regel</numerusform>
+            <numerusform>von %1 lesbaren Regeln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 Bar · %2 → %3</numerusform>
+            <numerusform>%1 Bars · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 ohne Stop ausgeschlossen</numerusform>
+            <numerusform>%1 ohne Stops ausgeschlossen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>LEDGER · %1 Print vorhanden, ältester %2.</numerusform>
+            <numerusform>LEDGER · %1 Prints vorhanden, ältester %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, offene Orders auf %1 weiterem Symbol storniert</numerusform>
+            <numerusform>, offene Orders auf %1 weiteren Symbolen storniert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%1R-Ziel erreichen / %2 Trade)</numerusform>
+            <numerusform>P(%1R-Ziel erreichen / %2 Trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 Large Caps, nicht der NYSE-weite Index)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</numerusform>
+            <numerusform>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>ein beobachteter Finanzinvestor</numerusform>
+            <numerusform>%1 beobachtete Finanzinvestoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation>
+            <numerusform>ein beobachteter Finanzinvestor</numerusform>
+            <numerusform>%1 beobachteter Finanzinvestor</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>ein Emittent diese Woche</numerusform>
+            <numerusform>%1 Emittenten diese Woche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation>
+            <numerusform>ein Emittent diese Woche</numerusform>
+            <numerusform>%1 Emittent diese Woche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>letzter Tag</numerusform>
+            <numerusform>letzte %1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 TAG</numerusform>
+            <numerusform>%1 TAGE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation>
+            <numerusform>%1 TAG</numerusform>
+            <numerusform>%1 TAG</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</numerusform>
+            <numerusform>%1 von %2 Werten angezeigt - tippen zum Filtern, Esc löscht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 Kauf-</numerusform>
+            <numerusform>%1 Kauf-</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 Verkaufsmeldung</numerusform>
+            <numerusform>%1 Verkaufsmeldungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 neu</numerusform>
+            <numerusform>%1 neu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 entfallen</numerusform>
+            <numerusform>%1 entfallen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 umformuliert</numerusform>
+            <numerusform>%1 umformuliert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 unverändert</numerusform>
+            <numerusform>%1 unverändert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 weiterer Melder</numerusform>
+            <numerusform>+%1 weitere Melder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 Mitarbeiter</numerusform>
+            <numerusform>%1 Mitarbeiter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 bekannte Marke</numerusform>
+            <numerusform>+%1 bekannte Marken</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 weitere genannt</numerusform>
+            <numerusform>+%1 weitere genannt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 registrierte Tochter</numerusform>
+            <numerusform>+%1 registrierte Töchter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 weitere Offshore</numerusform>
+            <numerusform>+%1 weitere Offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 Rechtsraum</numerusform>
+            <numerusform>+%1 Rechtsräume</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 Einheit</numerusform>
+            <numerusform>%1 Einheiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 Marke</numerusform>
+            <numerusform>%1 Marken</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 Bar (k=%2)</numerusform>
+            <numerusform>%1 Bars (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1T</numerusform>
+            <numerusform>%1T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 Woche</numerusform>
+            <numerusform>%1 Wochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 Jahr</numerusform>
+            <numerusform>%1 Jahre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 weitere...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</numerusform>
+            <numerusform>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 Vorkommen ersetzt.</numerusform>
+            <numerusform>%1 Vorkommen ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 weiteres Symbol</numerusform>
+            <numerusform>+%1 weitere Symbole</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 Test</numerusform>
+            <numerusform>%1 Tests</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 weiteres Level</numerusform>
+            <numerusform>+%1 weitere Levels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 totes Level — Bereinigung</numerusform>
+            <numerusform>%1 tote Levels — Bereinigung</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FEEDS VERALTET · %1 Idee gerankt</numerusform>
+            <numerusform>FEEDS VERALTET · %1 Ideen gerankt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 Idee gerankt</numerusform>
+            <numerusform>%1 Ideen gerankt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 Treffer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</numerusform>
+            <numerusform>GAMMA-WALLS · %1 Strikes außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 Tick</numerusform>
+            <numerusform>%1 Ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 Studie nicht angezeigt - %2</numerusform>
+            <numerusform>+%1 Studienfenster nicht angezeigt - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>%1 Zeichnung löschen</numerusform>
+            <numerusform>%1 Zeichnungen löschen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 geschätzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 ohne Gebührendaten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Kommissionen: keine Gebührendaten für %1 Trade — diese Nettowerte sind brutto</numerusform>
+            <numerusform>Kommissionen: keine Gebührendaten für %1 Trades — diese Nettowerte sind brutto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Kommissionen: %1 Trade aus Ihrem Gebührenplan geschätzt</numerusform>
+            <numerusform>Kommissionen: %1 Trades aus Ihrem Gebührenplan geschätzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SYMBOL</numerusform>
+            <numerusform>%1 SYMBOLE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 Bar</numerusform>
+            <numerusform>Vol %1  -  %2 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 Sekunde</numerusform>
+            <numerusform>%1 Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 weitere Bedingung in diesem Setup</numerusform>
+            <numerusform>+%1 weitere Bedingungen in diesem Setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>EVAL-BERICHT · %1 · %2 · %3 Session</numerusform>
+            <numerusform>EVAL-BERICHT · %1 · %2 · %3 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>max. %1 Kontrakt</numerusform>
+            <numerusform>max. %1 Kontrakte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>min. %1 Tag</numerusform>
+            <numerusform>min. %1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 nicht auswertbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>bewerte %1 von %2 Fill</numerusform>
+            <numerusform>bewerte %1 von %2 Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Sie haben %1 Trade geschlossen</numerusform>
+            <numerusform>Sie haben %1 Trades geschlossen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>in %1 Session diesen Monat.</numerusform>
+            <numerusform>in %1 Sessions diesen Monat.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trade.</numerusform>
+            <numerusform>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 abgeschlossener Round Trip</numerusform>
+            <numerusform>%1 abgeschlossene Round Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 Bild</numerusform>
+            <numerusform>%1 Bilder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Ziel nicht erreicht in %1 Session: %2 von %3</numerusform>
+            <numerusform>Ziel nicht erreicht in %1 Sessions: %2 von %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</numerusform>
+            <numerusform>Max. %1 Kontrakte: diese Order könnte Sie auf %2 bringen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 Aufnahme erfasst, fehlt aber auf der Festplatte</numerusform>
+            <numerusform>%1 Aufnahmen erfasst, fehlen aber auf der Festplatte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 AUFNAHME</numerusform>
+            <numerusform>%1 AUFNAHMEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 Zeile)</numerusform>
+            <numerusform>%1  (%2 Zeilen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 Fill eingelesen</numerusform>
+            <numerusform>%1 Fills eingelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 Nicht-Fill-Zeile gefiltert</numerusform>
+            <numerusform>%1 Nicht-Fill-Zeilen gefiltert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 Round Trip</numerusform>
+            <numerusform>→ %1 Round Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</numerusform>
+            <numerusform>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 Zeile übersprungen</numerusform>
+            <numerusform>%1 Zeilen übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</numerusform>
+            <numerusform>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>%1 Fill wird gebucht…</numerusform>
+            <numerusform>%1 Fills werden gebucht…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>buche… %1 von %2 Fill</numerusform>
+            <numerusform>buche… %1 von %2 Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” und seine %2 Verbindung löschen?</numerusform>
+            <numerusform>“%1” und seine %2 Verbindungen löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindung dieses Knotens. Fortfahren?</numerusform>
+            <numerusform>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindungen dieses Knotens. Fortfahren?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 Scratch</numerusform>
+            <numerusform>%1 Scratches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 Trade · %2 netto · %3-%4%5 · aus Ihren Fills</numerusform>
+            <numerusform>%1 Trades · %2 netto · %3-%4%5 · aus Ihren Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 Trade heute automatisch erfasst</numerusform>
+            <numerusform>%1 Trades heute automatisch erfasst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>%1 Tag vom Trade darüber kopiert</numerusform>
+            <numerusform>%1 Tags vom Trade darüber kopiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>auf %1 Trade.</numerusform>
+            <numerusform>auf %1 Trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Tags bei %1 Trade entfernt.</numerusform>
+            <numerusform>Tags bei %1 Trades entfernt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 Trade getaggt.</numerusform>
+            <numerusform>%1 Trades getaggt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>dieser Trade</numerusform>
+            <numerusform>%1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Exportiere %1 Trade…</numerusform>
+            <numerusform>Exportiere %1 Trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 Trade exportiert → %2</numerusform>
+            <numerusform>%1 Trades exportiert → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>1 Minute</numerusform>
+            <numerusform>%1 Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>%1 weiterer Alarm ausgelöst: %2</numerusform>
+            <numerusform>%1 weitere Alarme ausgelöst, zuletzt: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 Besuch</numerusform>
+            <numerusform>· %1 Besuche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>nur %1 separater Besuch</numerusform>
+            <numerusform>nur %1 separate Besuche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 Strike außerhalb der Ansicht</numerusform>
+            <numerusform>%1 Strikes außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — KEINE KURVE</numerusform>
+            <numerusform>%1 TRADES — KEINE KURVE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BAR</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</numerusform>
+            <numerusform>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>UMSATZERWARTUNG · LETZTER %1 MONAT</numerusform>
+            <numerusform>UMSATZERWARTUNG · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>EINZELHANDEL YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>EINZELHANDEL YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · LETZTES %1 QUARTAL</numerusform>
+            <numerusform>NOWCAST · LETZTE %1 QUARTALE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>OUTPUT YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>OUTPUT YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>ERSTANTRÄGE · LETZTE %1 WOCHE</numerusform>
+            <numerusform>ERSTANTRÄGE · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U-QUOTE · LETZTER %1 MONAT</numerusform>
+            <numerusform>V/U-QUOTE · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</numerusform>
+            <numerusform>AUSFÄLLE ALLER KREDITE · LETZTE %1 QUARTALE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2-WACHSTUM YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>M2-WACHSTUM YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>AKTIVITÄT · LETZTER %1 MONAT</numerusform>
+            <numerusform>AKTIVITÄT · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>GESAMTNACHFRAGE · LETZTE %1 WOCHE</numerusform>
+            <numerusform>GESAMTNACHFRAGE · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 Tochtergesellschaft</numerusform>
+            <numerusform>%1 Tochtergesellschaften</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>zeige %1 von %2 Wert</numerusform>
+            <numerusform>zeige %1 von %2 Werten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 Rede</numerusform>
+            <numerusform>%1 Reden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform> · %1 angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</numerusform>
+            <numerusform>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TREND · LETZTE %1 WOCHE</numerusform>
+            <numerusform>TREND · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>AKZEPTIERT · LETZTE %1 OP</numerusform>
+            <numerusform>AKZEPTIERT · LETZTE %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</numerusform>
+            <numerusform>B/C = Nachfrage · Ind% = Ausland · %1 Auktionen/90T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>KONSENS — %1 Analyst</numerusform>
+            <numerusform>KONSENS — %1 Analysten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 neu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 aufgestockt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 reduziert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 aufgelöst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 reduziert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 ausgestiegen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>von %1 Peer</numerusform>
+            <numerusform>von %1 Peers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 Arzneimittelentscheidung</numerusform>
+            <numerusform>%1 Arzneimittelentscheidungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 Rückruf</numerusform>
+            <numerusform>%1 Rückrufe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 von %2 Session</numerusform>
+            <numerusform>%1 von %2 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Ø %1 Sektor</numerusform>
+            <numerusform>Ø %1 Sektoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>(%1 heiß)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 Schiff · %2 nahe Nadelöhren</numerusform>
+            <numerusform>%1 Schiffe · %2 nahe Nadelöhren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 Rechtsraum · %2 umfassend</numerusform>
+            <numerusform>%1 Rechtsräume · %2 umfassend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 Schiff nahe 7 Meerengen · Fracht</numerusform>
+            <numerusform>%1 Schiffe nahe 7 Meerengen · Fracht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>zeige %1 von %2 Strike</numerusform>
+            <numerusform>zeige %1 von %2 Strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 Strike</numerusform>
+            <numerusform>%1 Strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 Verfall ungelesen</numerusform>
+            <numerusform>%1 Verfälle ungelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BAR</numerusform>
+            <numerusform>%1 · %2 BARS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 Bar</numerusform>
+            <numerusform>%1 · %2 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 PFAD</numerusform>
+            <numerusform>%1 · %2 PFADE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</numerusform>
+            <numerusform>Fächer geometrischer Brownscher Bewegung — %1 Pfade · empirischer ±σ-Perzentilkegel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE CARLO · %1 Pfad · %2T</numerusform>
+            <numerusform>MONTE CARLO · %1 Pfade · %2T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 Tag mit Schluss &lt;= 0 ausgelassen</numerusform>
+            <numerusform>%1 Tage mit Schluss &lt;= 0 ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</numerusform>
+            <numerusform>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 Bar</numerusform>
+            <numerusform>— · %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 Zeile · tailing</numerusform>
+            <numerusform>%1 Zeilen · tailing</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</numerusform>
+            <numerusform>%1 Symbole  ·  ★ / Rechtsklick, um Favoriten anzuheften</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 Panel</numerusform>
+            <numerusform>%1 Panels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>auf %1 Monitor</numerusform>
+            <numerusform>auf %1 Monitoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</numerusform>
+            <numerusform>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</numerusform>
+            <numerusform>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</numerusform>
+            <numerusform>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</numerusform>
+            <numerusform>Arbeitsbereich nach %1 exportiert (%2 Einstellungen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Arbeitsbereich aus %1 importiert (%2 Einstellung)</numerusform>
+            <numerusform>Arbeitsbereich aus %1 importiert (%2 Einstellungen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 TREFFER</numerusform>
+            <numerusform>%1 TREFFER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 AUSLÖSUNG</numerusform>
+            <numerusform>%1 AUSLÖSUNGEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</numerusform>
+            <numerusform>Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</numerusform>
+            <numerusform>%1 Bars ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 Bar</numerusform>
+            <numerusform>+%1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 Eintrag — Pfeile blättern, Tippen filtert.</numerusform>
+            <numerusform>%1 Einträge — Pfeile blättern, Tippen filtert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform>%1 ROUND TRIPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PANEL OFFEN</numerusform>
+            <numerusform>%1 PANELS OFFEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>offene Orders auf %1 Symbol storniert — keine offenen Positionen</numerusform>
+            <numerusform>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>für %1 Position</numerusform>
+            <numerusform>für %1 Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Empfange — %1 Bar</numerusform>
+            <numerusform>Empfange — %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Fertig — %1 Bar</numerusform>
+            <numerusform>Fertig — %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>1 Symbol</numerusform>
+            <numerusform>%1 Symbole</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Schutz-Stops aktiv - Trailing braucht genau einen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Storniert — %1 Slice verbleibend</numerusform>
+            <numerusform>Storniert — %1 Slices verbleibend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 weiterer Slice</numerusform>
+            <numerusform>… +%1 weitere Slices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>aus %1 Sitzung</numerusform>
+            <numerusform>aus %1 Sitzungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</numerusform>
+            <numerusform>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>1 Call</numerusform>
+            <numerusform>%1 Calls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalisiere %1 Cue…</numerusform>
+            <numerusform>Normalisiere %1 Cues…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Stimme: Ship-Stimme — %1 Clip geladen</numerusform>
+            <numerusform>Stimme: Ship-Stimme — %1 Clips geladen</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

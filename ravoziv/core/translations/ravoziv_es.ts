@@ -2987,10 +2987,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>ESPERANDO DATOS DE TICKS</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Rango prom.</translation>
     </message>
@@ -3021,10 +3017,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 de %2 muestras de precio en %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3105,14 +3097,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>Speech</source>
         <translation>Discurso</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 discursos</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 mostrados</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3337,14 +3321,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>Use code</source>
         <translation>Usar código</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 LIBRO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3583,14 +3559,6 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
         <translation>RECHAZADO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>INFORME DE EVAL · %1 · %2 · %3 sesión</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>INFORME DE EVAL · %1 · %2 · %3 sesiones</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Reglas: inicio %1</translation>
     </message>
@@ -3621,14 +3589,6 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>sin límite de pérdida diaria</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>máx. %1 contratos</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>mín. %1 días</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3833,14 +3793,6 @@ Las ejecuciones se registran en la cuenta SIM </translation>
         <translation>Exportar escenario de ejercicio</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 segundos</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>Un clip se filma a partir de cinta grabada, y esta ventana no tiene.</translation>
     </message>
@@ -3887,10 +3839,6 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Mis notas de voz (ninguna en este tramo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Mis notas de voz (%1 en este tramo)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4327,10 +4275,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>solo %1 visitas separadas</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de cinta</translation>
     </message>
@@ -4433,10 +4377,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>POSICIONAMIENTO (est. RETRASADA) — volumen de opciones con signo de la sesión · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes fuera de la vista</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4625,10 +4565,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>Niveles</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 dibujados</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>gráfico %1 · %2</translation>
     </message>
@@ -4701,14 +4637,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>sin trades cerrados en esta sesión</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 neto · %3-%4%5 · de sus ejecuciones</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 neto · %3-%4%5 · de sus ejecuciones</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>Nota del diario</translation>
     </message>
@@ -4745,18 +4673,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>Sesión %1 de %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 días operados</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Objetivo no alcanzado en %1 sesión: %2 de %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Objetivo no alcanzado en %1 sesiones: %2 de %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>La evaluación terminó</translation>
     </message>
@@ -4767,10 +4683,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Límite de pérdida diaria alcanzado: no más trades en esta sesión</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Máx. %1 contratos: esta orden podría llevarlo a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4831,10 +4743,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>could not open %1</source>
         <translation>no se pudo abrir %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 filas)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4933,10 +4841,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>Archivo del diario (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 días o %4 · imágenes solo mientras quepan %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(no es mío)</translation>
     </message>
@@ -4985,14 +4889,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>EFICIENCIA = NETO CONSERVADO ÷ PICO FAVORABLE · MFE/MAE marcados por tick mientras el trade estuvo abierto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NUNCA ESTUVIERON A FAVOR</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>DEVOLUCIÓN</translation>
     </message>
@@ -5017,10 +4913,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>lecturas — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 MÁS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>puntuado desde %1</translation>
     </message>
@@ -5033,20 +4925,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>RESPETO = sostenido ÷ decidido · &lt;%1 decisiones = guiones · una auditoría, no una señal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SIN REACCIÓN</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPETO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>RUPTURA</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>reproduciendo %1 de %2 operaciones</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5059,18 +4943,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = EL STOP O LA APERTURA DEL GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SIN CINTA GRABADA</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NO SE PUDIERON OBTENER</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5123,10 +4995,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R CONTADOS</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 operaciones (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5201,10 +5069,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>solo ejecuciones en vivo · libro de 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>calificando %1 de %2 ejecuciones</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EJECUCIÓN vs MEDIO A LA LLEGADA, + = PAGADO</translation>
     </message>
@@ -5217,24 +5081,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>DELANTE = TAMAÑO A MI PRECIO AL COLOCAR (UNA EJECUCIÓN EN PAPEL ASUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGADO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>no hay trades etiquetados como Error</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERRORES %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5245,24 +5097,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>SIN TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NETO ÷ RIESGO DEL BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SIN R EXCLUIDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5329,10 +5169,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>Leyendo la cinta grabada y ejecutando el estudio sobre ella…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barras · división compra/venta en %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>cinta grabada de primera mano</translation>
     </message>
@@ -5341,16 +5177,8 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>barras del proveedor</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barras descartadas (rellenos de un segundo feed, o precios de otro instrumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Nunca se disparó en estas barras. Revise la línea y el valor que debe cruzar.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparos (95%: %4 a %5), todas las barras %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5365,36 +5193,16 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>DENTRO DEL RUIDO DE TODAS LAS BARRAS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparos separados, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICACIÓN LOOK-AHEAD: ningún disparo pudo re-ejecutarse sobre su propio historial.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparos muestreados salieron iguales solo con las barras hasta ellos.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>Los movimientos son puntos desde el cierre de la barra que disparó, con signo para que + vaya a su favor; la barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barras</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5471,10 +5279,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>No se pudieron leer las barras grabadas (%1). Intente EJECUTAR de nuevo.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5961,10 +5765,6 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
         <translation>JSON de espacio de trabajo de Quorvane (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Espacio de trabajo exportado a %1 (%2 ajustes)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>Importar espacio de trabajo</translation>
     </message>
@@ -6003,10 +5803,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>IMPORT</source>
         <translation>IMPORTAR</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Espacio de trabajo importado desde %1 (%2 ajustes)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6077,20 +5873,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Escriba un símbolo (ES, AAPL, SPY...) — Enter para elegir, ESC para cerrar</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolos  ·  ★ / clic derecho para fijar favoritos</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (tal como se escribió)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 de %2 coinciden</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 coincidencias · futuros, FX, cripto + empresas cotizadas</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6115,10 +5899,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>Search substring…</source>
         <translation>Buscar subcadena…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 líneas · siguiendo</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6315,10 +6095,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>órdenes de cierre enviadas para %1 posición(es)%2; las ejecuciones se confirman en la cinta</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, órdenes activas canceladas en %1 símbolos más</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6563,10 +6339,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>CUM %</source>
         <translation>ACUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 tramos más</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7093,14 +6865,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>RELLENO DE BARRAS HISTÓRICAS</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Recibiendo — %1 barras</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Completo — %1 barras</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>Error de solicitud</translation>
     </message>
@@ -7205,10 +6969,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>clic → CARGAR %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 ABIERTOS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>RESUMEN MACRO GLOBAL</translation>
     </message>
@@ -7269,16 +7029,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Tormenta geomagnética Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 calientes)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>calentando</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 sismos · máx. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7289,20 +7041,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>tranquilo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 activas · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gas UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 buques · %2 cerca de pasos estratégicos</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 jurisdicciones · %2 integrales</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7371,10 +7111,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>Buques concentrándose en pasos estratégicos</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 barcos cerca de 7 estrechos · fletes</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7533,10 +7269,6 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
         <translation>Ejecutando backtest con datos reales…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>Métrica</translation>
     </message>
@@ -7563,10 +7295,6 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Sin cobertura de analistas para %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analistas</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7669,10 +7397,6 @@ necesita dos</translation>
         <translation>No se agregaron ni eliminaron párrafos — cambió la redacción, no las divulgaciones.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 más</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>No se pudo acceder al feed de retornos al accionista para %1</translation>
     </message>
@@ -7683,10 +7407,6 @@ necesita dos</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>de %1 pares</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7823,10 +7543,6 @@ necesita dos</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Esperando datos de RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACEPTADO · ÚLTIMAS %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8033,10 +7749,6 @@ necesita dos</translation>
         <translation>Balance de la Fed − cuenta del Tesoro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDENCIA · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>semanal%1 · azul = agrega liquidez / rojo = drena</translation>
     </message>
@@ -8069,14 +7781,6 @@ necesita dos</translation>
         <translation>SIN AÑADA</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADOS</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 CAÍDOS</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PREVIO</translation>
     </message>
@@ -8095,14 +7799,6 @@ necesita dos</translation>
     <message>
         <source>AVG</source>
         <translation>PROM.</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 series · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 están en un extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8137,20 +7833,12 @@ necesita dos</translation>
         <translation>obtenido %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrando %1 de %2 datos</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>marca de la bolsa %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>por %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 de %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8211,10 +7899,6 @@ necesita dos</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ENSAYOS DETENIDOS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8285,10 +7969,6 @@ necesita dos</translation>
         <translation>acelerado %1x — no es el ritmo del mercado</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 de %2 sesiones</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8299,10 +7979,6 @@ necesita dos</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Mapa de calor sectorial</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Prom. %1 sectores</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8385,10 +8061,6 @@ necesita dos</translation>
         <translation>sin cotizaciones para estos símbolos</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 COINCIDENCIAS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var.%</translation>
     </message>
@@ -8411,14 +8083,6 @@ necesita dos</translation>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>RIEL DE CATALIZADORES FDA</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 decisiones sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 retiros</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8623,14 +8287,6 @@ necesita dos</translation>
         <translation>γ corto</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrando %1 de %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>Panel demasiado bajo para la escalera — hágalo más alto</translation>
     </message>
@@ -8735,16 +8391,8 @@ necesita dos</translation>
         <translation>Indicador</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 pronosticadores%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAP.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUCCIÓN YoY · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8791,10 +8439,6 @@ necesita dos</translation>
         <translation>confianza empresarial &amp; del consumidor · 100 = tendencia de largo plazo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RATIO V/U · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensual · V/U &gt; 1 ajustado (azul) / &lt; 1 holgado (rojo)%1</translation>
     </message>
@@ -8805,10 +8449,6 @@ necesita dos</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENTAS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>EXPECTATIVA DE VENTAS · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8825,10 +8465,6 @@ necesita dos</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMOS %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8867,10 +8503,6 @@ necesita dos</translation>
         <translation>PCE REAL</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>MINORISTAS YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>WoW</translation>
     </message>
@@ -8885,10 +8517,6 @@ necesita dos</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT. WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>SOLICITUDES INICIALES · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8909,10 +8537,6 @@ necesita dos</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>REAL ANTERIOR</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ÚLTIMOS %1 TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8937,10 +8561,6 @@ necesita dos</translation>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>demanda implícita de petróleo · semanal</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8971,20 +8591,8 @@ necesita dos</translation>
         <translation>3M ANUAL.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRECIMIENTO M2 YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESIÓN &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ACTIVIDAD · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 más…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9155,10 +8763,6 @@ necesita dos</translation>
         <translation>NUEVAS PARTICIPACIONES 5%+</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ ENTIDAD</translation>
     </message>
@@ -9203,16 +8807,8 @@ necesita dos</translation>
         <translation>insiders %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 subsidiarias</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>No hay anexo EX-21 de subsidiarias en el último 10-K — anillo de estructura no disponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9285,10 +8881,6 @@ necesita dos</translation>
     <message>
         <source>Breadth</source>
         <translation>Amplitud</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grandes capitalizaciones, no el índice de toda la NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9367,10 +8959,6 @@ necesita dos</translation>
         <translation>Esperando el cable de noticias…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 coinciden</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>Esperando datos de la curva de rendimientos…</translation>
     </message>
@@ -9389,14 +8977,6 @@ necesita dos</translation>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>MEJORES IDEAS DE HOY</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS DESACTUALIZADOS · %1 ideas clasificadas</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 ideas clasificadas</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9439,10 +9019,6 @@ necesita dos</translation>
         <translation>RANGO O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 símbolos más</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROTO</translation>
     </message>
@@ -9455,14 +9031,6 @@ necesita dos</translation>
         <translation>probado</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 prueba</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 pruebas</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reacción</translation>
     </message>
@@ -9473,14 +9041,6 @@ necesita dos</translation>
     <message>
         <source>partial cover</source>
         <translation>cobertura parcial</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 nivel más</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 niveles más</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9539,14 +9099,6 @@ necesita dos</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Esperando datos…</translation>
     </message>
@@ -9591,10 +9143,6 @@ necesita dos</translation>
         <translation>límite $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sin stops excluidos</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>Mañana</translation>
     </message>
@@ -9617,10 +9165,6 @@ necesita dos</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>No hay publicaciones programadas</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SÍMBOLOS</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9763,14 +9307,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>NOTHING CALLED YET THIS SESSION</source>
         <translation>NADA ANUNCIADO AÚN EN ESTA SESIÓN</translation>
-    </message>
-    <message>
-        <source>1 call</source>
-        <translation>1 aviso</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 avisos</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9977,22 +9513,6 @@ OPEN IT TO ARM</source>
         <translation>Comisiones: %1 estimadas, %2 sin datos de tarifas (esos netos son brutos)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Comisiones: sin datos de tarifas en %1 trade — esos netos son brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Comisiones: sin datos de tarifas en %1 trades — esos netos son brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Comisiones: %1 trade estimado según su tarifario</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Comisiones: %1 trades estimados según su tarifario</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>no se puede escribir el archivo</translation>
     </message>
@@ -10193,10 +9713,6 @@ OPEN IT TO ARM</source>
         <translation>Alerta en %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, ladrillos de %1 puntos</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>Los clics en la escalera colocan órdenes LÍMITE al precio cliqueado; BUY/SELL envían a mercado. TP/SL </translation>
     </message>
@@ -10321,10 +9837,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>* edge: %1 estimadas según mi tarifario</translation>
     </message>
     <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — SIN CURVA</translation>
-    </message>
-    <message>
         <source>* no fee data on %1 — net is gross</source>
         <translation>* sin datos de tarifas en %1 — el neto es bruto</translation>
     </message>
@@ -10429,10 +9941,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>No eligió mercados. Se abrirá la mesa de apertura completa.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANELES ABIERTOS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>OSCURO</translation>
     </message>
@@ -10447,10 +9955,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>banco de datos vacío — falta databank.json junto al ejecutable</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 datos coinciden</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10597,10 +10101,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Esperando barras del motor para %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barras</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>calor del z-score móvil; |z|&gt;=2 = entrada de reversión a la media</translation>
     </message>
@@ -10625,16 +10125,8 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Defina un edge para simular trayectorias de ruina…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>ninguna en 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10679,10 +10171,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>residuo · media magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barras</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10763,10 +10251,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>cinta de regímenes (más antiguo → más reciente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 clasificadas · tendencia %2  débil %3  rango %4  volátil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10865,10 +10349,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>|X(k)|² vs frecuencia (k = ciclos por N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2.º: %1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>baja frec.</translation>
     </message>
@@ -10893,10 +10373,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Defina parámetros para simular trayectorias de pronóstico…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>abanico de movimiento browniano geométrico — %1 trayectorias · cono de percentiles ±σ empírico</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 alza</translation>
     </message>
@@ -10911,10 +10387,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barrera %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 trayectorias · %2d</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11093,14 +10565,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>DESACTUALIZADO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 coinciden</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>QUÉ PASARÍA SI / AL VENCIMIENTO</translation>
     </message>
@@ -11129,20 +10593,8 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Estudio a configurar:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>%1 paneles como máximo</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>gráfico demasiado bajo</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 estudio no mostrado - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 paneles de estudio no mostrados - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11225,10 +10677,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Aplicar preajuste (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Eliminar %1 dibujos</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier de precio — %1 · %2</translation>
     </message>
@@ -11241,10 +10689,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>%1  (%2 ticks %3 último %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barras · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -11255,10 +10699,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source> · %1% held</source>
         <translation> · %1% sostenido</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% sostenido (%1 decididos; no doy una tasa por debajo de %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11325,20 +10765,8 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>OPERACIONES  ·  %1 guardadas</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>Esta barra cerró antes de la operación más antigua que aún guardo (%1). Conservo las últimas %2 operaciones por </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 operaciones guardadas, la más antigua %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11463,10 +10891,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Referencia SPY no disponible</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 más...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11683,10 +11107,6 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su comp
     <message>
         <source>LUNCH</source>
         <translation>ALMUERZO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11947,10 +11367,6 @@ no se grabó nada — nada que reproducir</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>solo trades cerrados · ΣR sobre trades con bracket · — = sin datos
 CUMPLE = reglas superadas / reglas que pude leer · ? = no evaluable con lo que graba un ejercicio — nunca se cuenta como superada</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14005,14 +13421,6 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
         <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (%3 de %4 valores ejecutados). La curva muestra el ganador. Datos reales, nada inventado.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Barrido: fallaron los %1 valores — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 folds (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>Walk-forward: ningún fold out-of-sample completado — amplíe el rango de fechas, reduzca los folds o use un marco temporal menor.</translation>
     </message>
@@ -14059,14 +13467,6 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Acciones sobre medicamentos + retiros · NUEVO FÁRMACO / NUEVA INDICACIÓN = catalizadores · nombre de la empresa tal como se presentó (sin mapeo de ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 de %3 mostrados · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordenado por %2 · %3 mostrados de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14463,20 +13863,12 @@ Solo se usa cuando su bróker no informa la comisión en la propia ejecución. U
         <translation>Elija la línea y el momento en que se dispara, luego EJECUTAR. El estudio corre sobre el símbolo y el marco temporal de este gráfico en barras grabadas, y cada disparo se mide contra cada barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Los movimientos son puntos desde el cierre de la barra que disparó, con signo para que + fuera a su favor; el horizonte de %1 barras es %2. MFE y MAE son el mejor y el peor movimiento medianos dentro de él. Cada horizonte cuenta un disparo a la vez y salta las pausas de sesión; TODAS LAS BARRAS es cada barra de la misma muestra, leída igual. El libro, la cinta y el gamma en vivo no están disponibles en barras pasadas.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Hay un informe de fallo del %1 en esta máquina. Adjúntelo y obtengo la pila que falló en lugar de adivinar. Primero va al cuadro de arriba, para que lo vea antes de enviarlo.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -15909,10 +15301,6 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barras  ·  %3 rangos</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sin stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17653,10 +17041,6 @@ Import a CSV or trade to issue a card.</source>
 Importe un CSV u opere para emitir un boletín.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 ejecuciones registradas · Verificado por su diario Quorvane</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>DISTRIBUCIÓN DE R-MÚLTIPLOS</translation>
     </message>
@@ -17977,14 +17361,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>haga clic en un mosaico para ver la captura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 captura registrada pero ausente del disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 capturas registradas pero ausentes del disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>No hay capturas en este filtro.</translation>
     </message>
@@ -17999,14 +17375,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>No se importó nada — %1 Su diario no se modificó.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>¿Eliminar “%1” y su %2 conexión?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>¿Eliminar “%1” y sus %2 conexiones?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17501,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>Convertir en grupo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se elimina la %1 conexión de este nodo. ¿Continuar?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se eliminan las %1 conexiones de este nodo. ¿Continuar?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTIR</translation>
     </message>
@@ -18151,14 +17511,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISIÓN · AL CIERRE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 trade nulo</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 trades nulos</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18307,10 +17659,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>DAY NOTE</source>
         <translation>NOTA DEL DÍA</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18603,10 +17951,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>SECTION</source>
         <translation>SECCIÓN</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entradas — las flechas las recorren, escribir filtra.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19289,14 +18633,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Prima</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 acc.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 símbolos no disponibles</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>RIESGO DE LA CARTERA</translation>
     </message>
@@ -19585,10 +18921,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Z-score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barras</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Tablero de pared</translation>
     </message>
@@ -19731,10 +19063,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · alza %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visitas</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19389,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>BANDA MEDIA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 períodos</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Instantánea de la cadena calentando — la primera cuadrícula llega en menos de un minuto</translation>
     </message>
@@ -20337,10 +19661,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>DERIVA LEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barras</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20385,10 +19705,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>DERIVA BAJISTA</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAYECTORIAS</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT spread (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19747,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20761,10 +20073,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Las condiciones de indicador se calcularían sobre barras de %1. No se obtiene nada para ello mientras la alerta no esté armada.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargadas).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Aún no hay barras de %1 cargadas para %2 — esta alerta NO se está evaluando y nunca recurrirá a otro marco temporal.</translation>
     </message>
@@ -20783,10 +20091,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>Clear all alerts?</source>
         <translation>¿Borrar todas las alertas?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>¿Eliminar todas las alertas (%1 en total)? Esto no se puede deshacer.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21205,20 +20509,8 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>El enrutamiento TWAP/VWAP requiere una fuente de datos en vivo (próximamente).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancelado — quedan %1 tramos</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EN CURSO · %1/%2 · siguiente %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>COMPLETADO · %1 acc.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Orden madre completada — %1 acc. ejecutadas</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21929,20 +21221,12 @@ Pulse para abrir el canal.</translation>
         <translation>no evaluable — un ejercicio no registra nota ni valoración; documente el intento en el diario y esto se califica</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>puntuación %1%2 sobre %3 marcas</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>no evaluable — no hay etiqueta puntuada en estas operaciones (un ejercicio solo pone etiquetas de contexto)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>no evaluable — es su propia condición; un ejercicio no registra ninguna señal que la decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 condiciones más en este setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22019,22 +21303,6 @@ Pulse para abrir el canal.</translation>
         <translation>no hay voz conectada</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Cerró %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Cerró %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>en %1 sesión este mes.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>en %1 sesiones este mes.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Esa sesión terminó en verde.</translation>
     </message>
@@ -22069,14 +21337,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 de %2 trades tienen un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>La etiqueta que más usó fue &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>La etiqueta que más usó fue &quot;%1&quot; — %2 trades.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,28 +21431,12 @@ Pulse para abrir el canal.</translation>
         <translation>(vacío)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LAS %1 ejecuciones se leyeron como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 ejecuciones analizadas</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>%1 fila(s) sin ejecución filtrada(s)</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 ya importadas — omitidas</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 operaciones completas ⚠ (no se mostrará nada)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 operaciones completas</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22227,52 +21471,12 @@ Pulse para abrir el canal.</translation>
         <translation>Importación terminada — pero nada que mostrar</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>Se copió %1 etiqueta del trade de arriba</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>Se copiaron %1 etiquetas del trade de arriba</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>a %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>a %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Etiquetas borradas en %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Etiquetas borradas en %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade etiquetado.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades etiquetados.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>este trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LEYENDO LA CINTA</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 COINCIDENCIAS</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21519,6 @@ Pulse para abrir el canal.</translation>
         <translation>EJECUTANDO EL ESTUDIO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DISPAROS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 OPERACIONES COMPLETAS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>OPERACIONES COMPLETAS</translation>
     </message>
@@ -22357,10 +21553,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— ninguno etiquetado</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22441,10 +21633,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>Boot stage %1</source>
         <translation>Etapa de arranque %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voz: voz de la nave — %1 clips cargados</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22593,10 +21781,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SÍM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRAS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23295,10 +22479,6 @@ Pulse para abrir el canal.</translation>
         <translation>SUBASTAS RECIENTES (más recientes primero)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demanda · Ind% = extranjero · %1 subastas/90d</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>fuerte</translation>
     </message>
@@ -23389,10 +22569,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>Sh/print</source>
         <translation>Acc./print</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -23895,10 +23071,6 @@ Pulse para abrir el canal.</translation>
         <translation>%1 símbolo</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 símbolos</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>inicie sesión para futuros, streams cripto gratis</translation>
     </message>
@@ -23941,10 +23113,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>no hay stop de protección activo en esta posición</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de protección activos - el trailing necesita exactamente uno</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24111,24 +23279,12 @@ Pulse para abrir el canal.</translation>
         <translation>%1 ocurrencia(s) reemplazada(s).</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MUROS GAMMA · %1 strikes fuera de vista</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>MUROS GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 coinciden</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -24975,10 +24131,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
         <translation>Hit</translation>
     </message>
     <message>
-        <source>1 symbol</source>
-        <translation>1 símbolo</translation>
-    </message>
-    <message>
         <source> — sign in for futures, crypto streams free</source>
         <translation> — inicie sesión para futuros, streams cripto gratis</translation>
     </message>
@@ -25563,10 +24715,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
         <translation>error de análisis de %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>cadena %1 vacía</translation>
     </message>
@@ -25761,10 +24909,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     <message>
         <source>Tick Bars</source>
         <translation>Barras de ticks</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -25965,10 +25109,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     <message>
         <source>SELL %1</source>
         <translation>VENTA %1</translation>
-    </message>
-    <message>
-        <source>1 BAR</source>
-        <translation>1 BARRA</translation>
     </message>
     <message>
         <source>in value</source>
@@ -26659,14 +25799,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
         <translation>PDL / ÚLTIMO / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 nivel muerto — limpieza</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 niveles muertos — limpieza</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>paquete matinal · las sesiones cambian a las 00Z · O/N = 00Z-%1, Vx vs MISMA VENTANA TRANSCURRIDA de días previos · horas del calendario = franjas ET típicas · estadísticas del diario excluyen %2</translation>
     </message>
@@ -26983,14 +26115,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
         <translation>Nativo (1 tick)</translation>
     </message>
     <message>
-        <source>1 minute</source>
-        <translation>1 minuto</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, ladrillos de 1 punto</translation>
-    </message>
-    <message>
         <source>Tape-paced fade (trades, not seconds)</source>
         <translation>Desvanecido al ritmo de la cinta (trades, no segundos)</translation>
     </message>
@@ -27201,10 +26325,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Opciones de Deribit · IV ATM en %, sobre el forward propio de cada vencimiento</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 vencimientos sin leer</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27975,10 +27095,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo. La barra de estado muestra EL DIARIO NO GUARDA hasta que la escritura vuelva a funcionar.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 alertas más disparadas, la última: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>CARTERA DEMASIADO PEQUEÑA PARA PONDERAR</translation>
     </message>
@@ -28001,10 +27117,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>DEMASIADO POCOS DÍAS DE MERCADO</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -28847,788 +27959,36 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>ddd d MMM HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 COINCIDENCIA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fuera de la vista</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>solo %1 visita separada</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 ejecución analizada</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 operación completa</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDENCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACEPTADO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUCCIÓN YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RATIO V/U · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>MINORISTAS YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ACTIVIDAD · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Prom. %1 sector</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 decisión sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 retiro</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 vencimiento sin leer</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 subsidiaria</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idea clasificada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS DESACTUALIZADOS · %1 idea clasificada</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 símbolo más</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voz: voz de la nave — %1 clip cargado</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANEL ABIERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrada — las flechas la recorren, escribir filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 OPERACIÓN COMPLETA</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Eliminar %1 dibujo</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 tramo más</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancelado — queda %1 tramo</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 línea · siguiendo</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Recibiendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Completo — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MUROS GAMMA · %1 strike fuera de vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condición más en este setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>mín. %1 día</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 barco cerca de 7 estrechos · fletes</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 panel movido a la ventana principal porque su monitor no está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 ocurrencia reemplazada.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 ocurrencias reemplazadas.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 fila sin ejecución filtrada</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 filas sin ejecución filtradas</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 fila omitida</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 filas omitidas</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrando %1 ejecución…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrando %1 ejecuciones…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrado automáticamente hoy</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades registrados automáticamente hoy</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportando %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportados → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 día con cierre &lt;= 0 excluido</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 días con cierre &lt;= 0 excluidos</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 hora de barra con cierre &lt;= 0 excluida</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horas de barra con cierre &lt;= 0 excluidas</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizando %1 sonido…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizando %1 sonidos…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 alerta más disparada: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 buque · %2 cerca de pasos estratégicos</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 jurisdicción · %2 integrales</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 trayectoria · %2d</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Espacio de trabajo exportado a %1 (%2 ajuste)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Espacio de trabajo importado desde %1 (%2 ajuste)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAYECTORIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 fila)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Máx. %1 contrato: esta orden podría llevarlo a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, ladrillos de 1 punto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — SIN CURVA</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>Desacoplamiento de %1 %2</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 panel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 paneles</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>en %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>en %1 monitores</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>órdenes de cierre enviadas %1%2; las ejecuciones se confirman en la cinta</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>para %1 posición</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>para %1 posiciones</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 en la carpeta de capturas (%3) · base de datos %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 operación completa cerrada</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 operaciones completas cerradas</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 imagen</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 imágenes</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrando… %1 de %2 ejecución</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrando… %1 de %2 ejecuciones</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Medido frente a tus propios %1 %2 antes de hoy. Haz clic para descartar.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>en %1 sesión</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>en %1 sesiones</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURAS</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>calificando %1 de %2 ejecución</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrando %1 de %2 dato</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 de %2 sesión</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>de %1 operación</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>de %1 operaciones</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>de %1 operación</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 tiene un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 tienen un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 tiene un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 armaron un stop de protección</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 armó un stop de protección</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 documentadas</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 documentada</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>puntuación %1%2 sobre %3 marca</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>puntuación %1%2 sobre %3 marca</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>de esa %1 sesión</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>de esas %1 sesiones</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>de esa %1 sesión</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 terminaron en verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 terminó en verde.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Su ganador promedio es %1x su perdedor promedio — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>%1 ganador</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 ganadores</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 ganador</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdedores</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Mantuvo %1 %2 en promedio, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>su %1 ganador</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>sus %1 ganadores</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>su %1 ganador</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>su %1 perdedor</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>sus %1 perdedores</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>su %1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NO SE PUDO OBTENER</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>de %1 declarantes</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 dato coincide</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 dato</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 datos</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 dato</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 sección</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 secciones</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 sección</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>solo lectura, directo del banco de datos de la nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 símbolo no disponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 fila</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 filas</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 fila</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 activas</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 activa</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 ejecutadas</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 ejecutada</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 canceladas</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancelada</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 dibujo</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 dibujos</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 dibujo</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 estudio</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 estudios</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 estudio</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29647,396 +28007,28 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 punto de cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 puntos de cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 punto de cambio</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendimiento</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendimientos</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendimiento</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifiesto aplicado: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 asignación escrita</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 asignaciones escritas</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 asignación escrita</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 omitidas o rechazadas</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 omitida o rechazada</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 archivo en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 archivos en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 archivo en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 ejecución importada</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 ejecuciones importadas</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 ejecución importada</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicado omitido</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicados omitidos</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicado omitido</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 operación completa formada</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 operaciones completas formadas</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 operación completa formada</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posición abierta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posición abierta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 sismo · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 sismo · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 pronosticador%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 pronosticador%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>de %1 sesión anterior</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>de %1 sesiones anteriores</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>de %1 sesión anterior</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 vencimiento</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 vencimientos</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 vencimiento</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LIDERA %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 sím.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 sím.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2.º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2.º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 día</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 días</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 día</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 en verde</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 en verde</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>de %1 trades decididos</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 cerraron en verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 cerró en verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>de %1 trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 tiene un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 tienen un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 tiene un setup del playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30067,112 +28059,8 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 coincide</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 coincide</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 coinciden</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 coincide</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 coincide</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 coinciden</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 de %2 coincide</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 de %2 está en un extremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 de %2 muestra de precio en %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 de %2 operación (stop del bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>%1 panel como máximo</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 dibujado</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 ya importada — omitida</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>reproduciendo %1 de %2 operación</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERRORES %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30205,98 +28093,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     <message>
         <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
         <translation>Las copias automáticas se han DETENIDO: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no se puede verificar una generación y no guardaré una copia que no haya verificado. Es una pausa, no un interruptor: RESPALDAR AHORA crea una cuando la pida, cualquier generación que se verifique reactiva las copias automáticas y, si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operaciones recién cerradas aún no han llegado a la base de datos</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operación recién cerrada aún no ha llegado a la base de datos</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>En espera mientras haya %1 posición abierta — se reintentará en breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NUNCA ESTUVO A FAVOR</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SIN REACCIÓN</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SIN CINTA GRABADA</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SIN R EXCLUIDO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sin stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 MÁS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 más</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 más…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ATRASADO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 CAÍDO</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 COINCIDENCIA</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 activa · cat. máx. %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30887,22 +28683,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · FR = sector − SPY · calor normalizado por columna</translation>
     </message>
@@ -30943,14 +28723,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>%R blanco · zonas de sobrecompra/sobreventa -20/-80 rojo/azul</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
@@ -30983,64 +28755,8 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>calor +/-%1 a escala completa - celda = variación % base frente a cotizada - diagonal = base frente a sí misma</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Mi nota de voz (%1 en este tramo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Mi nota de voz (%1 en este tramo)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTAS  %1 ARMADAS</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 veces</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 actualización de gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 actualizaciones de gamma consecutivas</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 actualización de gamma</translation>
     </message>
     <message>
         <source>
@@ -31053,26 +28769,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 Solo me activo cuando la nueva lectura se ha mantenido durante %1 — un solo ciclo de movimiento suele ser el modelo respirando, no el libro moviéndose. La fila activada muestra las cifras reales de antes y después.
 
 Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alerta sobre muros que ya no se publican es peor que ninguna alerta.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 acc.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>COMPLETADO · %1 acc.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Orden madre completada — %1 acc. ejecutada</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 ABIERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 de %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -31089,18 +28785,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>, the open trade flattened</source>
         <translation>, la operación abierta cerrada</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31139,30 +28823,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Cerrada a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>sesión %1 abierta para %2 · gamma %3 · %4.</translation>
     </message>
@@ -31171,136 +28831,20 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>aún sin niveles</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 sostenidas</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 sostenida</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 rotas</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rota</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>OPERACIONES  ·  %1 guardada</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 desequilibrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 desequilibrios</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 desequilibrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Barrido: el %1 valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Barrido: falló el %1 valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Sirviendo JSON de solo lectura en %1 — %2, %3. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 solicitud respondida</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 solicitudes respondidas</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 solicitud respondida</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31371,10 +28915,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>+%1 más aquí</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demanda · Ind% = extranjero · %1 subasta/90d</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -31415,160 +28955,8 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Estable</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>de %1 valores</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 coincide</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 mostrado</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Intento %1 — %2 %3 superada, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Intento %1 — %2 %3 superadas, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>de %1 regla legible</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>de %1 regla legible</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>de %1 reglas legibles</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 no evaluable</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 no evaluables</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sin stop excluido</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Comisiones: %1, %2 (esos netos son brutos)</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimada</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimadas</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sin datos de tarifas</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, órdenes activas canceladas en %1 símbolo más</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31673,58 +29061,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>BOTH</source>
         <translation>AMBOS</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nueva</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nuevas</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentada</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentadas</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 reducida</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reducidas</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 liquidada</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 liquidadas</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 reducida</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reducidas</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 cerrada</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 cerradas</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 caliente)</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -31907,62 +29243,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>adjudicaciones de agencias de salud de más de 25 M$</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 fondos patrocinadores en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>un fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>un fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emisores esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>un emisor esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 emisor esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>un emisor esta semana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>últimos %1 días</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>último día</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 DÍAS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 DÍA</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 DÍA</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 DÍA</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Compra fuerte</translation>
     </message>
@@ -32009,22 +29289,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>operaciones de la bolsa, reproducidas a la velocidad de la sesión - el cambio es frente a la primera operación de la sesión</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32159,34 +29423,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>Form 4 · %1 / %2 en la ventana de 30 d en mercado abierto · % Part. = la transacción frente a la tenencia previa de ese insider</translation>
     </message>
     <message>
-        <source>%1 buy</source>
-        <translation>%1 presentaciones de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 presentación de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de presentaciones de compra</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>fallido</translation>
     </message>
@@ -32225,14 +29461,6 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     <message>
         <source>country</source>
         <translation>país</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 de %2 emisores por ingresos</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 de %2 emisor por ingresos</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32515,102 +29743,6 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>FY%1</source>
         <translation>Ej. %1</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 nuevos</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nuevo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 eliminados</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 eliminado</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulados</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulado</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 sin cambios</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 sin cambios</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 declarantes más</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 declarante más</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 empleados</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 empleado</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marcas conocidas</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marca conocida</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 más citadas</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 más citada</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 filiales registradas</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 filial registrada</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 más offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 más offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 jurisdicciones</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 jurisdicción</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entidades</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entidad</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -33129,14 +30261,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 nivel</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 niveles</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>S %1</translation>
     </message>
@@ -33201,28 +30325,12 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 · DESACTUALIZADO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% de la potencia</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/d · %3%/año · %4d→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 nivel</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -33251,18 +30359,6 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>S=%1</source>
         <translation>Subyacente %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1d</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33515,22 +30611,6 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>regime shift</source>
         <translation>cambio de régimen</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 semanas</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 años</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 año</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -38326,6 +35406,2821 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>C&amp;I loans</source>
         <translation>Préstamos C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation type="unfinished">
+            <numerusform>Renko, ladrillos de 1 punto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Renko, ladrillos de %1 puntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 operación</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 operaciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 tiene un setup del playbook</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 tienen un setup del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 armó un stop de protección</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 armaron un stop de protección</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 documentada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 documentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation type="unfinished">
+            <numerusform>puntuación %1%2 sobre %3 marca</numerusform>
+            <numerusform></numerusform>
+            <numerusform>puntuación %1%2 sobre %3 marcas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>de esa %1 sesión</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de esas %1 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 terminó en verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 terminaron en verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ganador</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ganadores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>%1 perdedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 ganador</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sus %1 ganadores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 perdedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sus %1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation type="unfinished">
+            <numerusform>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation type="unfinished">
+            <numerusform>%1 NO SE PUDO OBTENER</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NO SE PUDIERON OBTENER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 declarante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 dato coincide</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 datos coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation type="unfinished">
+            <numerusform>%1 dato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation type="unfinished">
+            <numerusform>%1 sección</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 secciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 símbolo no disponible</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 símbolos no disponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fila</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 filas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation type="unfinished">
+            <numerusform>%1 activa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 activas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation type="unfinished">
+            <numerusform>%1 ejecutada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ejecutadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation type="unfinished">
+            <numerusform>%1 cancelada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 canceladas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 dibujo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 dibujos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation type="unfinished">
+            <numerusform>%1 estudio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 estudios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation type="unfinished">
+            <numerusform>%1 punto de cambio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 puntos de cambio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation type="unfinished">
+            <numerusform>%1 rendimiento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rendimientos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation type="unfinished">
+            <numerusform>%1 asignación escrita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 asignaciones escritas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation type="unfinished">
+            <numerusform>%1 omitida o rechazada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 omitidas o rechazadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 archivo en la biblioteca%2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 archivos en la biblioteca%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ejecución importada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ejecuciones importadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 duplicado omitido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 duplicados omitidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 operación completa formada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 operaciones completas formadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posición abierta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posiciones abiertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation type="unfinished">
+            <numerusform>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation type="unfinished">
+            <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargadas).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation type="unfinished">
+            <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 días operados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 período</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 períodos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 sismo · máx. M%2%3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sismos · máx. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 serie · %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 series · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation type="unfinished">
+            <numerusform>~%1 pronosticador%2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>~%1 pronosticadores%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation type="unfinished">
+            <numerusform>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Calculado a partir de %1 ejecuciones registradas · Verificado por su diario Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation type="unfinished">
+            <numerusform>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cada %1h · conservar %2 · descartar después de %3 días o %4 · imágenes solo mientras quepan %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation type="unfinished">
+            <numerusform>%1 → %2 · %3 barra · división compra/venta en %4</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 → %2 · %3 barras · división compra/venta en %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparos (95%: %4 a %5), todas las barras %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRAS: %2 disparos separados, muy pocos para juzgar (se necesitan %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation type="unfinished">
+            <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparos muestreados salieron iguales solo con las barras hasta ellos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 sesión anterior</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 sesiones anteriores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike cerca del dinero</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes cerca del dinero</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vencimiento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vencimientos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation type="unfinished">
+            <numerusform>%1 sím.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sím.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>2.º: %1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>2.º: %1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation type="unfinished">
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation type="unfinished">
+            <numerusform>%1 día</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation type="unfinished">
+            <numerusform>%1 en verde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 en verde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 trade decidido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 trades decididos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 cerró en verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 cerraron en verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 tiene un setup del playbook.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 tienen un setup del playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 coincide</numerusform>
+            <numerusform>%1 coinciden</numerusform>
+            <numerusform>%1 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 coincide</numerusform>
+            <numerusform>  ·  %1 coinciden</numerusform>
+            <numerusform>  ·  %1 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 en espera</numerusform>
+            <numerusform>%1 en espera</numerusform>
+            <numerusform>%1 en espera</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 de strikes (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 coincide</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation type="unfinished">
+            <numerusform>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 coincidencias · futuros, FX, cripto + empresas cotizadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 está en un extremo %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 están en un extremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 muestra de precio en %3m</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 muestras de precio en %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 operación (stop del bracket)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 operaciones (stop del bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation type="unfinished">
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation type="unfinished">
+            <numerusform>%1 panel como máximo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 paneles como máximo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation type="unfinished">
+            <numerusform>%1 dibujado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 dibujados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation type="unfinished">
+            <numerusform>%1 ya importada — omitida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ya importadas — omitidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation type="unfinished">
+            <numerusform>reproduciendo %1 de %2 operación</numerusform>
+            <numerusform></numerusform>
+            <numerusform>reproduciendo %1 de %2 operaciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>ERRORES %1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ERRORES %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation type="unfinished">
+            <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation type="unfinished">
+            <numerusform>En espera mientras haya %1 posición abierta — se reintentará en breve.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation type="unfinished">
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation type="unfinished">
+            <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation type="unfinished">
+            <numerusform>%1 NUNCA ESTUVO A FAVOR</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NUNCA ESTUVIERON A FAVOR</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation type="unfinished">
+            <numerusform>%1 SIN REACCIÓN</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SIN REACCIÓN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation type="unfinished">
+            <numerusform>%1 SIN CINTA GRABADA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SIN CINTA GRABADA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation type="unfinished">
+            <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation type="unfinished">
+            <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation type="unfinished">
+            <numerusform>%1 SIN R EXCLUIDO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SIN R EXCLUIDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 sin stop</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sin stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation type="unfinished">
+            <numerusform>+%1 MÁS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 MÁS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation type="unfinished">
+            <numerusform>+%1 más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation type="unfinished">
+            <numerusform>+%1 más…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 más…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation type="unfinished">
+            <numerusform>%1 ATRASADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ATRASADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation type="unfinished">
+            <numerusform>%1 CAÍDO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CAÍDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation type="unfinished">
+            <numerusform>%1 COINCIDENCIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 COINCIDENCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>×%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 activa · cat. máx. %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 activas · cat. máx. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation type="unfinished">
+            <numerusform>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation type="unfinished">
+            <numerusform>¿Eliminar su única alerta? Esto no se puede deshacer.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>¿Eliminar todas las alertas (%1 en total)? Esto no se puede deshacer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation type="unfinished">
+            <numerusform>Mi nota de voz (%1 en este tramo)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mis notas de voz (%1 en este tramo)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ARMADA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 LIBRO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vez</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 veces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation type="unfinished">
+            <numerusform>%1 actualización de gamma</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 actualizaciones de gamma consecutivas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation type="unfinished">
+            <numerusform>%1 acc.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 acc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation type="unfinished">
+            <numerusform>COMPLETADO · %1 acc.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>COMPLETADO · %1 acc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation type="unfinished">
+            <numerusform>Orden madre completada — %1 acc. ejecutada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Orden madre completada — %1 acc. ejecutadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 ABIERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 ABIERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation type="unfinished">
+            <numerusform>top %1 de %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>top %1 de %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation type="unfinished">
+            <numerusform>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation type="unfinished">
+            <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation type="unfinished">
+            <numerusform>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation type="unfinished">
+            <numerusform>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation type="unfinished">
+            <numerusform>%1 sostenida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sostenidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation type="unfinished">
+            <numerusform>%1 rota</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rotas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation type="unfinished">
+            <numerusform>OPERACIONES  ·  %1 guardada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>OPERACIONES  ·  %1 guardadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation type="unfinished">
+            <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation type="unfinished">
+            <numerusform>%1 desequilibrio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 desequilibrios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation type="unfinished">
+            <numerusform>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation type="unfinished">
+            <numerusform>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation type="unfinished">
+            <numerusform>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Barrido: fallaron los %1 valores — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation type="unfinished">
+            <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 folds (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation type="unfinished">
+            <numerusform>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 feed</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 solicitud respondida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 solicitudes respondidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation type="unfinished">
+            <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 valor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 valores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation type="unfinished">
+            <numerusform>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation type="unfinished">
+            <numerusform>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ LAS %1 ejecuciones se leyeron como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation type="unfinished">
+            <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</numerusform>
+            <numerusform></numerusform>
+            <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 coincide</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform> · %1 mostrado</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · %1 mostrados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation type="unfinished">
+            <numerusform>Intento %1 — %2 %3 superada, %4:
+</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Intento %1 — %2 %3 superadas, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 regla legible</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 reglas legibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform>%1 no evaluable</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 no evaluables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · —% sostenido (%1 decididos; no doy una tasa por debajo de %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation type="unfinished">
+            <numerusform>%1 sin stop excluido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sin stops excluidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform>%1 estimada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 estimadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation type="unfinished">
+            <numerusform>REGISTRO · %1 operación guardada, la más antigua %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>REGISTRO · %1 operaciones guardadas, la más antigua %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation type="unfinished">
+            <numerusform>, órdenes activas canceladas en %1 símbolo más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>, órdenes activas canceladas en %1 símbolos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation type="unfinished">
+            <numerusform>P(alcanzar objetivo de %1R / %2 trade)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>P(alcanzar objetivo de %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 clasificadas · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation type="unfinished">
+            <numerusform>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Arms %1 — %2 (%3 grandes capitalizaciones, no el índice de toda la NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 de %3 mostrados · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · ordenado por %2 · %3 mostrados de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation type="unfinished">
+            <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform>+%1 nueva</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 nuevas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform>+%1 aumentada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 aumentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform>-%1 reducida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 reducidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform>%1 liquidada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 liquidadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform>-%1 reducida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 reducidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform>-%1 cerrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 cerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform>(%1 caliente)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>(%1 calientes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation type="unfinished">
+            <numerusform>un fondo patrocinador en seguimiento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fondos patrocinadores en seguimiento</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation type="unfinished">
+            <numerusform>un fondo patrocinador en seguimiento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fondo patrocinador en seguimiento</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation type="unfinished">
+            <numerusform>un emisor esta semana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 emisores esta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation type="unfinished">
+            <numerusform>un emisor esta semana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 emisor esta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation type="unfinished">
+            <numerusform>último día</numerusform>
+            <numerusform></numerusform>
+            <numerusform>últimos %1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation type="unfinished">
+            <numerusform>%1 DÍA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DÍAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation type="unfinished">
+            <numerusform>%1 DÍA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DÍA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</numerusform>
+            <numerusform>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</numerusform>
+            <numerusform>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 presentación de compra</numerusform>
+            <numerusform>%1 de presentaciones de compra</numerusform>
+            <numerusform>%1 presentaciones de compra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de venta</numerusform>
+            <numerusform>%1 de venta</numerusform>
+            <numerusform>%1 de venta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 emisor por ingresos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 emisores por ingresos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation type="unfinished">
+            <numerusform>%1 nuevo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 nuevos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation type="unfinished">
+            <numerusform>%1 eliminado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 eliminados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation type="unfinished">
+            <numerusform>%1 reformulado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 reformulados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation type="unfinished">
+            <numerusform>%1 sin cambios</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sin cambios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation type="unfinished">
+            <numerusform>+%1 declarante más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 declarantes más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation type="unfinished">
+            <numerusform>%1 empleado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 empleados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation type="unfinished">
+            <numerusform>+%1 marca conocida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 marcas conocidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation type="unfinished">
+            <numerusform>+%1 más citada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 más citadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation type="unfinished">
+            <numerusform>+%1 filial registrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 filiales registradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation type="unfinished">
+            <numerusform>+%1 más offshore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 más offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation type="unfinished">
+            <numerusform>+%1 jurisdicción</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 jurisdicciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation type="unfinished">
+            <numerusform>%1 entidad</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entidades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nivel</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 niveles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation type="unfinished">
+            <numerusform>%1 semana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 semanas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation type="unfinished">
+            <numerusform>%1 año</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 años</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 más...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation type="unfinished">
+            <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ocurrencia reemplazada.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ocurrencias reemplazadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 símbolo más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 símbolos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation type="unfinished">
+            <numerusform>%1 prueba</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pruebas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 nivel más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 niveles más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nivel muerto — limpieza</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 niveles muertos — limpieza</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>FEEDS DESACTUALIZADOS · %1 idea clasificada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FEEDS DESACTUALIZADOS · %1 ideas clasificadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>%1 idea clasificada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ideas clasificadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>MUROS GAMMA · %1 strike fuera de vista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MUROS GAMMA · %1 strikes fuera de vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tick</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 estudio no mostrado - %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 paneles de estudio no mostrados - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation type="unfinished">
+            <numerusform>Eliminar %1 dibujo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Eliminar %1 dibujos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sin datos de tarifas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation type="unfinished">
+            <numerusform>Comisiones: sin datos de tarifas en %1 trade — esos netos son brutos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Comisiones: sin datos de tarifas en %1 trades — esos netos son brutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation type="unfinished">
+            <numerusform>Comisiones: %1 trade estimado según su tarifario</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Comisiones: %1 trades estimados según su tarifario</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation type="unfinished">
+            <numerusform>%1 SÍMBOLO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SÍMBOLOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Vol %1  -  %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation type="unfinished">
+            <numerusform>%1 segundo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 segundos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 condición más en este setup</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 condiciones más en este setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation type="unfinished">
+            <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesión</numerusform>
+            <numerusform></numerusform>
+            <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation type="unfinished">
+            <numerusform>máx. %1 contrato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>máx. %1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation type="unfinished">
+            <numerusform>mín. %1 día</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mín. %1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>calificando %1 de %2 ejecución</numerusform>
+            <numerusform></numerusform>
+            <numerusform>calificando %1 de %2 ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>Cerró %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cerró %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation type="unfinished">
+            <numerusform>en %1 sesión este mes.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>en %1 sesiones este mes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation type="unfinished">
+            <numerusform>%1 operación completa cerrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 operaciones completas cerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation type="unfinished">
+            <numerusform>%1 imagen</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 imágenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation type="unfinished">
+            <numerusform>Objetivo no alcanzado en %1 sesión: %2 de %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Objetivo no alcanzado en %1 sesiones: %2 de %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation type="unfinished">
+            <numerusform>Máx. %1 contrato: esta orden podría llevarlo a %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Máx. %1 contratos: esta orden podría llevarlo a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation type="unfinished">
+            <numerusform>%1 captura registrada pero ausente del disco</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 capturas registradas pero ausentes del disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CAPTURA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CAPTURAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation type="unfinished">
+            <numerusform>%1  (%2 fila)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1  (%2 filas)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ejecución analizada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ejecuciones analizadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fila sin ejecución filtrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 filas sin ejecución filtradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation type="unfinished">
+            <numerusform>→ %1 operación completa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>→ %1 operaciones completas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fila omitida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 filas omitidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation type="unfinished">
+            <numerusform>registrando %1 ejecución…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrando %1 ejecuciones…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>registrando… %1 de %2 ejecución</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrando… %1 de %2 ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation type="unfinished">
+            <numerusform>¿Eliminar “%1” y su %2 conexión?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>¿Eliminar “%1” y sus %2 conexiones?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation type="unfinished">
+            <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se elimina la %1 conexión de este nodo. ¿Continuar?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se eliminan las %1 conexiones de este nodo. ¿Continuar?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade nulo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades nulos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade registrado automáticamente hoy</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades registrados automáticamente hoy</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation type="unfinished">
+            <numerusform>Se copió %1 etiqueta del trade de arriba</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Se copiaron %1 etiquetas del trade de arriba</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>a %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>a %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Etiquetas borradas en %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Etiquetas borradas en %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade etiquetado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades etiquetados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation type="unfinished">
+            <numerusform>este trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation type="unfinished">
+            <numerusform>Exportando %1 trade…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Exportando %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade exportado → %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades exportados → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation type="unfinished">
+            <numerusform>1 minuto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 alerta más disparada: %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 alertas más disparadas, la última: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation type="unfinished">
+            <numerusform>· %1 visita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>· %1 visitas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation type="unfinished">
+            <numerusform>solo %1 visita separada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>solo %1 visitas separadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike fuera de la vista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes fuera de la vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE — SIN CURVA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES — SIN CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>MINORISTAS YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MINORISTAS YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation type="unfinished">
+            <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>PRODUCCIÓN YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>PRODUCCIÓN YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>SOLICITUDES INICIALES · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>RATIO V/U · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RATIO V/U · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation type="unfinished">
+            <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMOS %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRECIMIENTO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ACTIVIDAD · ÚLTIMO %1 MES</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACTIVIDAD · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation type="unfinished">
+            <numerusform>%1 subsidiaria</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 subsidiarias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation type="unfinished">
+            <numerusform>mostrando %1 de %2 dato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrando %1 de %2 datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation type="unfinished">
+            <numerusform>%1 discurso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 discursos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>TENDENCIA · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TENDENCIA · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation type="unfinished">
+            <numerusform>ACEPTADO · ÚLTIMA %1 OP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACEPTADO · ÚLTIMAS %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation type="unfinished">
+            <numerusform>B/C = demanda · Ind% = extranjero · %1 subasta/90d</numerusform>
+            <numerusform></numerusform>
+            <numerusform>B/C = demanda · Ind% = extranjero · %1 subastas/90d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation type="unfinished">
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONSENSO — %1 analistas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 par</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 pares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation type="unfinished">
+            <numerusform>%1 decisión sobre medicamentos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 decisiones sobre medicamentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation type="unfinished">
+            <numerusform>%1 retiro</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 retiros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 sesión</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation type="unfinished">
+            <numerusform>Prom. %1 sector</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Prom. %1 sectores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation type="unfinished">
+            <numerusform>%1 buque · %2 cerca de pasos estratégicos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 buques · %2 cerca de pasos estratégicos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation type="unfinished">
+            <numerusform>%1 jurisdicción · %2 integrales</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 jurisdicciones · %2 integrales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barco cerca de 7 estrechos · fletes</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barcos cerca de 7 estrechos · fletes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation type="unfinished">
+            <numerusform>mostrando %1 de %2 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrando %1 de %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vencimiento sin leer</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vencimientos sin leer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 BARRAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRAYECTORIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRAYECTORIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation type="unfinished">
+            <numerusform>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</numerusform>
+            <numerusform></numerusform>
+            <numerusform>abanico de movimiento browniano geométrico — %1 trayectorias · cono de percentiles ±σ empírico</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation type="unfinished">
+            <numerusform>MONTE CARLO · %1 trayectoria · %2d</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MONTE CARLO · %1 trayectorias · %2d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 día con cierre &lt;= 0 excluido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 días con cierre &lt;= 0 excluidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 hora de barra con cierre &lt;= 0 excluida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 horas de barra con cierre &lt;= 0 excluidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>— · %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 línea · siguiendo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 líneas · siguiendo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation type="unfinished">
+            <numerusform>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 símbolos  ·  ★ / clic derecho para fijar favoritos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panel</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 paneles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation type="unfinished">
+            <numerusform>en %1 monitor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>en %1 monitores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panel movido a la ventana principal porque su monitor no está conectado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Espacio de trabajo exportado a %1 (%2 ajuste)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Espacio de trabajo exportado a %1 (%2 ajustes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Espacio de trabajo importado desde %1 (%2 ajuste)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Espacio de trabajo importado desde %1 (%2 ajustes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 COINCIDENCIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 COINCIDENCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation type="unfinished">
+            <numerusform>%1 DISPARO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DISPAROS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation type="unfinished">
+            <numerusform>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras descartadas (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 entrada — las flechas la recorren, escribir filtra.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entradas — las flechas las recorren, escribir filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation type="unfinished">
+            <numerusform>%1 OPERACIÓN COMPLETA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 OPERACIONES COMPLETAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation type="unfinished">
+            <numerusform>%1 PANEL ABIERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 PANELES ABIERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation type="unfinished">
+            <numerusform>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</numerusform>
+            <numerusform></numerusform>
+            <numerusform>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation type="unfinished">
+            <numerusform>para %1 posición</numerusform>
+            <numerusform></numerusform>
+            <numerusform>para %1 posiciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Recibiendo — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Recibiendo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Completo — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Completo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation type="unfinished">
+            <numerusform>1 símbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 stops de protección activos - el trailing necesita exactamente uno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation type="unfinished">
+            <numerusform>Cancelado — queda %1 tramo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cancelado — quedan %1 tramos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation type="unfinished">
+            <numerusform>… +%1 tramo más</numerusform>
+            <numerusform></numerusform>
+            <numerusform>… +%1 tramos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>en %1 sesión</numerusform>
+            <numerusform></numerusform>
+            <numerusform>en %1 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation type="unfinished">
+            <numerusform>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation type="unfinished">
+            <numerusform>1 aviso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 avisos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation type="unfinished">
+            <numerusform>Normalizando %1 sonido…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Normalizando %1 sonidos…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation type="unfinished">
+            <numerusform>Voz: voz de la nave — %1 clip cargado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Voz: voz de la nave — %1 clips cargados</numerusform>
+        </translation>
     </message>
 </context>
 <context>

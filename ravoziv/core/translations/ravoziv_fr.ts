@@ -2995,10 +2995,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>EN ATTENTE DES DONNÉES TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Range moy.</translation>
     </message>
@@ -3029,10 +3025,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 sur %2 échantillons de prix en %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3113,14 +3105,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>Speech</source>
         <translation>Discours</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 affichés</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3345,14 +3329,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>Use code</source>
         <translation>Utiliser le code</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3591,14 +3567,6 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
         <translation>REFUSÉ : %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séances</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Règles : départ %1</translation>
     </message>
@@ -3629,14 +3597,6 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>pas de limite de perte journalière</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max %1 contrats</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min %1 jours</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3841,14 +3801,6 @@ Les exécutions sont journalisées sur le compte SIM </translation>
         <translation>Exporter un scénario d&apos;exercice</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 secondes</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>Un clip se filme à partir d&apos;un tape enregistré, et cette fenêtre n&apos;en a pas.</translation>
     </message>
@@ -3895,10 +3847,6 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Mes notes vocales (aucune sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Mes notes vocales (%1 sur cet intervalle)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4335,10 +4283,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>cycle %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>seulement %1 visites distinctes</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de tape</translation>
     </message>
@@ -4441,10 +4385,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>POSITIONNEMENT (est. DIFFÉRÉE) — volume d&apos;options signé de la séance · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes hors de la vue</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4637,10 +4577,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>Niveaux</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 tracés</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>graphique %1 · %2</translation>
     </message>
@@ -4713,14 +4649,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>aucun trade clôturé cette séance</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>Note de journal</translation>
     </message>
@@ -4757,18 +4685,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>Séance %1 sur %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jours tradés</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Objectif non atteint en %1 séance : %2 sur %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Objectif non atteint en %1 séances : %2 sur %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>L&apos;évaluation est terminée</translation>
     </message>
@@ -4779,10 +4695,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite de perte journalière atteinte : plus de trades cette séance</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max %1 contrats : cet ordre pourrait vous amener à %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4843,10 +4755,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>could not open %1</source>
         <translation>impossible d&apos;ouvrir %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 lignes)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4945,10 +4853,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>Archive du journal (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jours ou %4 · images seulement si elles tiennent %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(pas à moi)</translation>
     </message>
@@ -4997,14 +4901,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>EFFICACITÉ = NET CONSERVÉ ÷ PIC FAVORABLE · MFE/MAE marqués par tick pendant que le trade était ouvert</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTÉS (jamais marqués au tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 JAMAIS PASSÉS EN GAIN</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>RESTITUTION</translation>
     </message>
@@ -5029,10 +4925,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>relevés — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 DE PLUS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>noté depuis %1</translation>
     </message>
@@ -5045,20 +4937,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>RESPECT = tenu ÷ décidé · &lt;%1 décisions = tirets · un audit, pas un signal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SANS RÉACTION</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPECT</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>CASSURE</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>replay de %1 sur %2 trades</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5071,18 +4955,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = LE STOP OU L&apos;OUVERTURE DU GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 N&apos;ONT PAS PU ÊTRE RÉCUPÉRÉS</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5135,10 +5007,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R COMPTÉS</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 sur %2 trades (stop du bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5213,10 +5081,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>exécutions réelles uniquement · book 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>évaluation de %1 sur %2 exécutions</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EXÉCUTION vs MID À L&apos;ARRIVÉE, + = PAYÉ</translation>
     </message>
@@ -5229,24 +5093,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>DEVANT = TAILLE À MON PRIX AU PLACEMENT (UNE EXÉCUTION PAPIER SUPPOSE 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAYÉ</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>aucun trade tagué Erreur</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERREURS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5257,24 +5109,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>AUCUN TRADE</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMAINE</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NET ÷ RISQUE DU BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SANS R EXCLUS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5341,10 +5181,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>Lecture du tape enregistré et exécution de l&apos;étude dessus…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barres · répartition achat/vente sur %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>tape enregistré de première main</translation>
     </message>
@@ -5353,16 +5189,8 @@ se construit pendant les heures des options sur actions</translation>
         <translation>barres du fournisseur</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barres écartées (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Elle ne s&apos;est jamais déclenchée sur ces barres. Vérifiez la ligne et la valeur qu&apos;elle doit croiser.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchements (95% : %4 à %5), toutes barres %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5377,36 +5205,16 @@ se construit pendant les heures des options sur actions</translation>
         <translation>DANS LE BRUIT DE TOUTES LES BARRES</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRES : %2 déclenchements distincts, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>CONTRÔLE LOOK-AHEAD : aucun déclenchement n&apos;a pu être rejoué sur son propre historique.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchements échantillonnés sont identiques avec seulement les barres jusqu&apos;à eux.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>LOOK-AHEAD : %1 sur %2 déclenchements échantillonnés diffèrent avec seulement les barres jusqu&apos;à eux. L&apos;étude </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>Les mouvements sont des points depuis la clôture de la barre déclenchante, signés pour que + aille en votre faveur ; la barre %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barres</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5483,10 +5291,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Impossible de lire les barres enregistrées (%1). Réessayez EXÉCUTER.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Seulement %1 barres enregistrées reçues pour %2 %3. C&apos;est trop peu pour tester.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5977,10 +5781,6 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
         <translation>JSON d&apos;espace de travail Quorvane (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètres)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>Importer un espace de travail</translation>
     </message>
@@ -6019,10 +5819,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>IMPORT</source>
         <translation>IMPORTER</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètres)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6093,20 +5889,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Tapez un symbole (ES, AAPL, SPY...) — Entrée pour choisir, Échap pour fermer</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 symboles  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (tel que saisi)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 sur %2 correspondent</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondances · futures, FX, crypto + sociétés cotées</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6131,10 +5915,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>Search substring…</source>
         <translation>Rechercher une sous-chaîne…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 lignes · suivi</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6331,10 +6111,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>ordres de clôture envoyés pour %1 position(s)%2 ; les exécutions se confirment sur le tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordres en cours annulés sur %1 symboles de plus</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6583,10 +6359,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>CUM %</source>
         <translation>CUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 tranches de plus</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7117,14 +6889,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>RATTRAPAGE DES BARRES HISTORIQUES</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Réception — %1 barres</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Terminé — %1 barres</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>Erreur de requête</translation>
     </message>
@@ -7229,10 +6993,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>cliquez → CHARGER %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 OUVERTS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO MONDIAL</translation>
     </message>
@@ -7293,16 +7053,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Tempête géomagnétique Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 chauds)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>en préchauffage</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 séismes · max M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7313,20 +7065,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>calme</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 actifs · cat. max %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gaz UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navires · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 juridictions · %2 globales</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7395,10 +7135,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>Navires massés aux détroits</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navires près de 7 détroits · fret</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7557,10 +7293,6 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
         <translation>Backtest en cours sur des données réelles…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminé — %1 trades, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>Métrique</translation>
     </message>
@@ -7587,10 +7319,6 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Aucune couverture d&apos;analystes pour %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSUS — %1 analystes</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7693,10 +7421,6 @@ en nécessite deux</translation>
         <translation>Aucun paragraphe ajouté ni supprimé — la formulation a bougé, pas les informations publiées.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 de plus</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>Impossible de joindre le flux des retours aux actionnaires pour %1</translation>
     </message>
@@ -7707,10 +7431,6 @@ en nécessite deux</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MÉDIANE</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>sur %1 pairs</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7847,10 +7567,6 @@ en nécessite deux</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>En attente des données RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRES OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8057,10 +7773,6 @@ en nécessite deux</translation>
         <translation>Bilan Fed − compte du Trésor − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDANCE · %1 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>hebdomadaire%1 · bleu = ajoute de la liquidité / rouge = en retire</translation>
     </message>
@@ -8093,14 +7805,6 @@ en nécessite deux</translation>
         <translation>PAS DE MILLÉSIME</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 EN RETARD</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 EN PANNE</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PRÉC.</translation>
     </message>
@@ -8119,14 +7823,6 @@ en nécessite deux</translation>
     <message>
         <source>AVG</source>
         <translation>MOY.</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 séries · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 sur %2 se situent à un extrême %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8161,20 +7857,12 @@ en nécessite deux</translation>
         <translation>récupéré %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>affichage de %1 sur %2 publications</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>horodatage de la bourse %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>par %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 sur %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8235,10 +7923,6 @@ en nécessite deux</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ESSAIS ARRÊTÉS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8309,10 +7993,6 @@ en nécessite deux</translation>
         <translation>accéléré %1x — pas le rythme du marché</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 sur %2 séances</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRE %1</translation>
     </message>
@@ -8323,10 +8003,6 @@ en nécessite deux</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap sectorielle</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Moy. %1 secteurs</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8409,10 +8085,6 @@ en nécessite deux</translation>
         <translation>aucune cotation pour ces symboles</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RÉSULTATS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var.%</translation>
     </message>
@@ -8435,14 +8107,6 @@ en nécessite deux</translation>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>RAIL DE CATALYSEURS FDA</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 décisions sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 rappels</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8647,14 +8311,6 @@ en nécessite deux</translation>
         <translation>short γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>affichage de %1 sur %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>Panneau trop bas pour l&apos;échelle — agrandissez-le</translation>
     </message>
@@ -8759,16 +8415,8 @@ en nécessite deux</translation>
         <translation>Indicateur</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 prévisionnistes%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAP.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUCTION YoY · %1 DERNIERS MOIS</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8815,10 +8463,6 @@ en nécessite deux</translation>
         <translation>confiance des entreprises &amp; des consommateurs · 100 = tendance de long terme</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RATIO V/U · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensuel · V/U &gt; 1 tendu (bleu) / &lt; 1 détendu (rouge)%1</translation>
     </message>
@@ -8829,10 +8473,6 @@ en nécessite deux</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENTES</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIERS MOIS</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8849,10 +8489,6 @@ en nécessite deux</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIERS TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8891,10 +8527,6 @@ en nécessite deux</translation>
         <translation>PCE RÉELLE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>DÉTAIL YoY · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>WoW</translation>
     </message>
@@ -8909,10 +8541,6 @@ en nécessite deux</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT. WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRES SEMAINES</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8933,10 +8561,6 @@ en nécessite deux</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>RÉEL PRÉCÉDENT</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · %1 DERNIERS TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8961,10 +8585,6 @@ en nécessite deux</translation>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>demande pétrolière implicite · hebdomadaire</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRES SEMAINES</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8999,20 +8619,8 @@ en nécessite deux</translation>
         <translation>3M ANN.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RÉCESSION &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ACTIVITÉ · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 de plus…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9183,10 +8791,6 @@ en nécessite deux</translation>
         <translation>NOUVELLES PARTICIPATIONS 5%+</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ ENTITÉ</translation>
     </message>
@@ -9231,16 +8835,8 @@ en nécessite deux</translation>
         <translation>initiés %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 filiales</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Aucune annexe EX-21 des filiales dans le dernier 10-K — anneau de structure indisponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FLUX</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9313,10 +8909,6 @@ en nécessite deux</translation>
     <message>
         <source>Breadth</source>
         <translation>Ampleur</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grandes capitalisations, pas l&apos;indice NYSE complet)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9395,10 +8987,6 @@ en nécessite deux</translation>
         <translation>En attente du fil d&apos;actualités…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 correspondent</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>En attente des données de la courbe des taux…</translation>
     </message>
@@ -9417,14 +9005,6 @@ en nécessite deux</translation>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>MEILLEURES IDÉES DU JOUR</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FLUX PÉRIMÉS · %1 idées classées</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 idées classées</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9467,10 +9047,6 @@ en nécessite deux</translation>
         <translation>RANGE O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 symboles de plus</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>CASSÉ</translation>
     </message>
@@ -9483,14 +9059,6 @@ en nécessite deux</translation>
         <translation>testé</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 tests</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t réaction</translation>
     </message>
@@ -9501,14 +9069,6 @@ en nécessite deux</translation>
     <message>
         <source>partial cover</source>
         <translation>couverture partielle</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 niveau de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 niveaux de plus</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9567,14 +9127,6 @@ en nécessite deux</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>En attente des données…</translation>
     </message>
@@ -9619,10 +9171,6 @@ en nécessite deux</translation>
         <translation>limite $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sans stops exclus</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>Demain</translation>
     </message>
@@ -9645,10 +9193,6 @@ en nécessite deux</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Aucune publication prévue</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SYMBOLES</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9795,10 +9339,6 @@ OUVREZ-LE POUR ARMER</translation>
     <message>
         <source>1 call</source>
         <translation>1 annonce</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 annonces</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -10005,22 +9545,6 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Commissions : %1 estimé(s), %2 sans données de frais (ces nets sont bruts)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Commissions : pas de données de frais sur %1 trades — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Commissions : %1 trade estimé selon votre grille</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Commissions : %1 trades estimés selon votre grille</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>le fichier ne peut pas être écrit</translation>
     </message>
@@ -10221,10 +9745,6 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Alerte à %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, briques de %1 points</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>Les clics sur l&apos;échelle placent des ordres LIMITE au prix cliqué ; BUY/SELL envoient au marché. TP/SL </translation>
     </message>
@@ -10347,10 +9867,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge : %1 estimé(s) selon ma grille</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — PAS DE COURBE</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10505,10 +10021,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Aucun marché choisi. Le desk d&apos;ouverture complet va s&apos;ouvrir.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANNEAUX OUVERTS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>SOMBRE</translation>
     </message>
@@ -10535,10 +10047,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>base de données vide — databank.json manquant à côté de l&apos;exécutable</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 faits correspondent</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10685,10 +10193,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>En attente des barres du moteur pour %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barres</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>chaleur du z-score glissant ; |z|&gt;=2 = entrée en retour à la moyenne</translation>
     </message>
@@ -10713,16 +10217,8 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Définissez un edge pour simuler des trajectoires de ruine…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>aucune sur 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10767,10 +10263,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>résidu · moyenne magenta · bande ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barres</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10851,10 +10343,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape des régimes (plus ancien → plus récent)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classées · tendance %2  faible %3  range %4  volatil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10953,10 +10441,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>|X(k)|² vs fréquence (k = cycles par N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2e : %1 barres (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>basse fréq.</translation>
     </message>
@@ -10981,10 +10465,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Définissez les paramètres pour simuler des trajectoires de prévision…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoires · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 haut</translation>
     </message>
@@ -10999,10 +10479,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barrière %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 trajectoires · %2j</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11181,14 +10657,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>PÉRIMÉ %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordent</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>SIMULATION / À L&apos;ÉCHÉANCE</translation>
     </message>
@@ -11217,20 +10685,8 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Étude à configurer :</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>%1 volets maximum</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>graphique trop bas</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 étude non affichée - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 volets d&apos;études non affichés - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11313,10 +10769,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Appliquer un préréglage (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Supprimer %1 tracés</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier de prix — %1 · %2</translation>
     </message>
@@ -11329,10 +10781,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>%1  (%2 ticks %3 dernier %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barres · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -11343,10 +10791,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source> · %1% held</source>
         <translation> · %1% tenu</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11413,20 +10857,8 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>BARRE  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>TRANSACTIONS  ·  %1 conservées</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>Cette barre a clôturé avant la plus ancienne transaction que je conserve (%1). Je garde les %2 dernières transactions par </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRE · %1 transactions conservées, la plus ancienne %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11551,10 +10983,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Référence SPY indisponible</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 de plus...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11771,10 +11199,6 @@ L&apos;approuver et la charger ?</translation>
     <message>
         <source>LUNCH</source>
         <translation>DÉJEUNER</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Seulement %1 symboles cotés — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12035,10 +11459,6 @@ rien n&apos;a été enregistré — rien à rejouer</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>trades clôturés uniquement · ΣR sur les trades avec bracket · — = pas de données
 CONFORME = règles réussies / règles que j&apos;ai pu lire · ? = non évaluable à partir de ce qu&apos;un exercice enregistre — jamais compté comme réussi</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14093,14 +13513,6 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
         <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 sur %4 valeurs exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Balayage : les %1 valeurs ont toutes échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 folds (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>Walk-forward : aucun fold out-of-sample terminé — élargissez la plage de dates, réduisez les folds ou utilisez une unité de temps plus petite.</translation>
     </message>
@@ -14147,14 +13559,6 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Actions sur médicaments + rappels · NOUVEAU MÉDICAMENT / NOUVELLE INDICATION = catalyseurs · nom de l&apos;entreprise tel que déposé (pas de correspondance ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 sur %3 affichés · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · trié par %2 · %3 affichés sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14551,20 +13955,12 @@ Utilisé uniquement quand votre courtier ne déclare pas la commission sur l&apo
         <translation>Choisissez la ligne et le moment où elle se déclenche, puis LANCEZ. L&apos;étude tourne sur le symbole et l&apos;unité de temps de ce graphique sur des barres enregistrées, et chaque déclenchement est mesuré par rapport à chaque barre.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés sont sortis différents avec seulement les barres jusqu&apos;à eux. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Les mouvements sont des points depuis la clôture de la barre déclenchante, signés pour que + soit en votre faveur ; l&apos;horizon de %1 barres est %2. MFE et MAE sont le meilleur et le pire mouvement médians à l&apos;intérieur. Chaque horizon compte un déclenchement à la fois et saute les pauses de séance ; TOUTES BARRES correspond à chaque barre du même échantillon, lue de la même façon. Book, tape et gamma en direct ne sont pas disponibles sur les barres passées.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Un rapport de plantage du %1 se trouve sur cette machine. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles en échec au lieu de deviner. Ils vont d&apos;abord dans la zone ci-dessus, pour que vous les voyiez avant de les envoyer.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -16017,10 +15413,6 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barres  ·  %3 tranches</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sans stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17781,10 +17173,6 @@ Import a CSV or trade to issue a card.</source>
 Importez un CSV ou tradez pour émettre un bulletin.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculé à partir de %1 exécutions journalisées · Vérifié par votre journal Quorvane</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>DISTRIBUTION DES R-MULTIPLES</translation>
     </message>
@@ -18105,14 +17493,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>cliquez sur une vignette pour la capture complète</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 capture enregistrée mais absente du disque</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 captures enregistrées mais absentes du disque</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Aucune capture dans ce filtre.</translation>
     </message>
@@ -18127,14 +17507,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Rien n&apos;a été importé — %1 Votre journal est intact.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Supprimer “%1” et sa %2 connexion ?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Supprimer “%1” et ses %2 connexions ?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18261,14 +17633,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>Convertir en groupe</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime les %1 connexions de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTIR</translation>
     </message>
@@ -18279,14 +17643,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>BILAN · À LA CLÔTURE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 trade nul</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 trades nuls</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18439,10 +17795,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>DAY NOTE</source>
         <translation>NOTE DU JOUR</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18735,10 +18087,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>SECTION</source>
         <translation>SECTION</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entrées — les flèches les parcourent, la saisie filtre.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19421,14 +18769,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Prime</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 act.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 symboles indisponibles</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>RISQUE DU PORTEFEUILLE</translation>
     </message>
@@ -19717,10 +19057,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Z-score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barres</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Tableau mural</translation>
     </message>
@@ -19863,10 +19199,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>méd %1%2 · hausse %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visites</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20193,10 +19525,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>MI-BANDE</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 périodes</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot de la chaîne en préchauffage — la première grille arrive d&apos;ici une minute</translation>
     </message>
@@ -20469,10 +19797,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>DÉRIVE LÉGÈRE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barres</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20517,10 +19841,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>DÉRIVE BAISSIÈRE</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAJECTOIRES</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT spread (z &gt;= +2s)</translation>
     </message>
@@ -20563,10 +19883,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barres</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20893,10 +20209,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Les conditions d&apos;indicateur seraient calculées sur des barres %1. Rien n&apos;est récupéré tant que l&apos;alerte n&apos;est pas armée.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargées).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Aucune barre %1 chargée pour %2 pour l&apos;instant — cette alerte n&apos;est PAS évaluée, et elle ne basculera jamais vers une autre unité de temps.</translation>
     </message>
@@ -20915,10 +20227,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>Clear all alerts?</source>
         <translation>Effacer toutes les alertes ?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Supprimer toutes les alertes (%1 au total) ? Cette action est irréversible.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21337,20 +20645,8 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Le routage TWAP/VWAP nécessite une source de données en direct (bientôt disponible).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Annulé — %1 tranches restantes</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EN COURS · %1/%2 · prochaine %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>TERMINÉ · %1 act.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordre parent terminé — %1 act. exécutées</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22061,20 +21357,12 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>non évaluable — un exercice n&apos;enregistre ni note ni évaluation ; documentez la tentative dans le journal et ce critère sera noté</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>score %1%2 sur %3 marques</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>non évaluable — aucun tag noté sur ces allers-retours (un exercice n&apos;appose que des tags de contexte)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>non évaluable — votre propre condition ; un exercice n&apos;enregistre aucun signal qui la tranche</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 conditions de plus sur ce setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22151,22 +21439,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>aucune voix connectée</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Vous avez clôturé %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Vous avez clôturé %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>sur %1 séance ce mois-ci.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>sur %1 séances ce mois-ci.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Cette séance a fini dans le vert.</translation>
     </message>
@@ -22201,14 +21473,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 trades sur %2 ont un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trades.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22303,28 +21567,12 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>(vide)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 exécutions analysées</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>%1 ligne(s) hors exécution filtrée(s)</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 déjà importées — ignorées</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 aller-retour ⚠ (rien ne s&apos;affichera)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 allers-retours</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22359,38 +21607,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>Import terminé — mais rien à afficher</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 tag copié depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 tags copiés depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>sur %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags effacés sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags effacés sur %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade tagué.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades tagués.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>ce trade</translation>
     </message>
@@ -22401,10 +21617,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>READING TAPE</source>
         <translation>LECTURE DU TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRESPONDANCES</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22447,14 +21659,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>ÉTUDE EN COURS</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DÉCLENCHEMENTS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ALLERS-RETOURS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ALLERS-RETOURS</translation>
     </message>
@@ -22489,10 +21693,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— aucun tagué</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22573,10 +21773,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>Boot stage %1</source>
         <translation>Étape de démarrage %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voix : voix du vaisseau — %1 clips chargés</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22725,10 +21921,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SYM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRES</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23427,10 +22619,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>ADJUDICATIONS RÉCENTES (plus récentes d&apos;abord)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudications/90j</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>forte</translation>
     </message>
@@ -23521,10 +22709,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>Sh/print</source>
         <translation>Act./print</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24027,10 +23211,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>%1 symbole</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 symboles</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>connectez-vous pour les futures, flux crypto gratuits</translation>
     </message>
@@ -24073,10 +23253,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>aucun stop de protection en cours sur cette position</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de protection en cours - le trailing en exige exactement un</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24243,24 +23419,12 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>%1 occurrence(s) remplacée(s).</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MURS GAMMA · %1 strikes hors vue</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>MURS GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 concordent</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25695,10 +24859,6 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
         <translation>erreur d&apos;analyse %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>chaîne %1 vide</translation>
     </message>
@@ -25893,10 +25053,6 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
     <message>
         <source>Tick Bars</source>
         <translation>Barres tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26791,14 +25947,6 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
         <translation>PDL / DERNIER / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 niveau mort — nettoyage</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 niveaux morts — nettoyage</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>dossier du matin · les séances basculent à 00Z · O/N = 00Z-%1, Vx vs MÊME FENÊTRE ÉCOULÉE des jours précédents · heures du calendrier = créneaux ET typiques · stats du journal hors %2</translation>
     </message>
@@ -27333,10 +26481,6 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Options Deribit · IV ATM en %, sur le forward propre à chaque échéance</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 échéances non lues</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28107,10 +27251,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est comptée comme enregistrée avant d&apos;être dans le fichier. La barre d&apos;état affiche JOURNAL NON ENREGISTRÉ jusqu&apos;à ce que l&apos;écriture fonctionne de nouveau.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 alertes de plus déclenchées, la dernière : %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>PORTEFEUILLE TROP PETIT POUR ÊTRE PONDÉRÉ</translation>
     </message>
@@ -28133,10 +27273,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>TROP PEU DE JOURS DE BOURSE</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -29019,1296 +28155,36 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>ddd d MMM HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRESPONDANCE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:one</source>
-        <translation>%1 CORRESPONDANCE</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DÉCLENCHEMENT</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:one</source>
-        <translation>%1 DÉCLENCHEMENT</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:one</source>
-        <translation>%1 tag copié depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:one</source>
-        <translation>sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:one</source>
-        <translation>Tags effacés sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:one</source>
-        <translation>%1 trade tagué.</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:one</source>
-        <translation>%1 trade nul</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
-        <translation>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
-        <translation>Objectif non atteint en %1 séance : %2 sur %3</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:one</source>
-        <translation>%1 capture enregistrée mais absente du disque</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:one</source>
-        <translation>Vous avez clôturé %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:one</source>
-        <translation>sur %1 séance ce mois-ci.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:one</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:one</source>
-        <translation>+%1 niveau de plus</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:one</source>
-        <translation>%1 niveau mort — nettoyage</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
-        <translation>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
-        <translation>Commissions : %1 trade estimé selon votre grille</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:one</source>
-        <translation>+%1 étude non affichée - %2</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:one</source>
-        <translation>%1 symbole</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:one</source>
-        <translation>%1 annonce</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:one</source>
-        <translation>%1 minute</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:one</source>
-        <translation>%1 BARRE</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barre</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:one</source>
-        <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 seconde</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:one</source>
-        <translation>%1 seconde</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike hors de la vue</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:one</source>
-        <translation>%1 strike hors de la vue</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visite</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:one</source>
-        <translation>· %1 visite</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>seulement %1 visite distincte</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:one</source>
-        <translation>seulement %1 visite distincte</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 exécution analysée</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:one</source>
-        <translation>%1 exécution analysée</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 aller-retour</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:one</source>
-        <translation>→ %1 aller-retour</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:one</source>
-        <translation>%1 heure</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barre</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:one</source>
-        <translation>+%1 barre</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
-        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:one</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:one</source>
-        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
-        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
-        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
-        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Moy. %1 secteur</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:one</source>
-        <translation>Moy. %1 secteur</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 décision sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:one</source>
-        <translation>%1 décision sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 rappel</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:one</source>
-        <translation>%1 rappel</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:one</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 échéance non lue</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:one</source>
-        <translation>%1 échéance non lue</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 filiale</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:one</source>
-        <translation>%1 filiale</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idée classée</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:one</source>
-        <translation>%1 idée classée</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
-        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:one</source>
-        <translation>+%1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SYMBOLE</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:one</source>
-        <translation>%1 SYMBOLE</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
-        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANNEAU OUVERT</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:one</source>
-        <translation>%1 PANNEAU OUVERT</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
-        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ALLER-RETOUR</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:one</source>
-        <translation>%1 ALLER-RETOUR</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barre</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:one</source>
-        <translation>— · %1 barre</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Supprimer %1 tracé</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:one</source>
-        <translation>Supprimer %1 tracé</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 tranche de plus</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:one</source>
-        <translation>… +%1 tranche de plus</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Annulé — %1 tranche restante</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:one</source>
-        <translation>Annulé — %1 tranche restante</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 ligne · suivi</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:one</source>
-        <translation>%1 ligne · suivi</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
-        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Réception — %1 barre</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:one</source>
-        <translation>Réception — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Terminé — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:one</source>
-        <translation>Terminé — %1 barre</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSUS — %1 analyste</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:one</source>
-        <translation>CONSENSUS — %1 analyste</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>sur %1 pair</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:one</source>
-        <translation>sur %1 pair</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MURS GAMMA · %1 strike hors vue</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
-        <translation>MURS GAMMA · %1 strike hors vue</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condition de plus sur ce setup</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:one</source>
-        <translation>+%1 condition de plus sur ce setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max %1 contrat</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:one</source>
-        <translation>max %1 contrat</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min %1 jour</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:one</source>
-        <translation>min %1 jour</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 navire près de 7 détroits · fret</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:one</source>
-        <translation>%1 navire près de 7 détroits · fret</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:one</source>
-        <translation>Supprimer “%1” et sa %2 connexion ?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
-        <translation>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
-        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
-        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
-        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
-        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 occurrence remplacée.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 occurrences remplacées.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:one</source>
-        <translation>%1 occurrence remplacée.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 ligne hors exécution filtrée</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 lignes hors exécution filtrées</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:one</source>
-        <translation>%1 ligne hors exécution filtrée</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 ligne ignorée</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 lignes ignorées</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:one</source>
-        <translation>%1 ligne ignorée</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>comptabilisation de %1 exécution…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>comptabilisation de %1 exécutions…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:one</source>
-        <translation>comptabilisation de %1 exécution…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades journalisés automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:one</source>
-        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Export de %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Export de %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:one</source>
-        <translation>Export de %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exporté → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportés → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:one</source>
-        <translation>%1 trade exporté → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 jours avec une clôture &lt;= 0 écartés</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horodatages de barre avec clôture &lt;= 0 exclus</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordres en cours annulés sur %1 symboles — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
-        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalisation de %1 son…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalisation de %1 sons…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:one</source>
-        <translation>Normalisation de %1 son…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 alerte de plus déclenchée : %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:one</source>
-        <translation>%1 alerte de plus déclenchée : %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
-        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 navire · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:one</source>
-        <translation>%1 navire · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 juridiction · %2 globales</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
-        <translation>%1 juridiction · %2 globales</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:one</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAJECTOIRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:one</source>
-        <translation>%1 · %2 TRAJECTOIRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:one</source>
-        <translation>%1 · %2 BARRE</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 ligne)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:one</source>
-        <translation>%1  (%2 ligne)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
-        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, briques de %1 point</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — PAS DE COURBE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:one</source>
-        <translation>%1 TRADE — PAS DE COURBE</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>Détachement de %1 %2</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 panneau</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 panneaux</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:one</source>
-        <translation>%1 panneau</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>sur %1 écran</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>sur %1 écrans</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:one</source>
-        <translation>sur %1 écran</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordres de clôture envoyés %1%2 ; les exécutions se confirment sur le tape</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>pour %1 position</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>pour %1 positions</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:one</source>
-        <translation>pour %1 position</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 dans le dossier de captures (%3) · base de données %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 aller-retour clôturé</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 allers-retours clôturés</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:one</source>
-        <translation>%1 aller-retour clôturé</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 image</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 images</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:one</source>
-        <translation>%1 image</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>comptabilisation… %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>comptabilisation… %1 sur %2 exécutions</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:one</source>
-        <translation>comptabilisation… %1 sur %2 exécution</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Mesuré par rapport à tes propres %1 %2 avant aujourd&apos;hui. Clique pour fermer.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>sur %1 séance</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>sur %1 séances</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:one</source>
-        <translation>sur %1 séance</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURE</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURES</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:one</source>
-        <translation>%1 CAPTURE</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:one</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>évaluation de %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:one</source>
-        <translation>évaluation de %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>affichage de %1 sur %2 publication</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:one</source>
-        <translation>affichage de %1 sur %2 publication</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>affichage de %1 sur %2 strike</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:one</source>
-        <translation>affichage de %1 sur %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 sur %2 séance</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:one</source>
-        <translation>%1 sur %2 séance</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
-        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
-        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 aller-retour %2 a un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 allers-retours %2 ont un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 aller-retour %2 a un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 allers-retours %2 ont armé un stop de protection</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 aller-retour %2 a armé un stop de protection</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 allers-retours %2 documentés</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 aller-retour %2 documenté</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>score %1%2 sur %3 marque</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>score %1%2 sur %3 marque</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 ont fini dans le vert.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 a fini dans le vert.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Votre gain moyen vaut %1x votre perte moyenne — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>%1 gagnant</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 gagnants</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 gagnant</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdant</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdants</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdant</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Vous avez gardé %1 %2 en moyenne, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>votre %1 gagnant</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>vos %1 gagnants</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>votre %1 gagnant</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>votre %1 perdant</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>vos %1 perdants</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>votre %1 perdant</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 fait correspond</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 fait</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 faits</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 fait</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 section</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 sections</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 section</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>lecture seule, directement depuis la base de données du vaisseau</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 symbole indisponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FLUX</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 ligne</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 lignes</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 ligne</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 en cours</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 en cours</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 exécutés</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 exécuté</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 annulés</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 annulé</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 tracés</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 étude</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 études</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 étude</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -30327,392 +28203,28 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>%1 barre</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 point de rupture</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 points de rupture</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 point de rupture</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussien à 2 états · EM %1 itér. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendement</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendements</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendement</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifeste appliqué : %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 association écrite</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 associations écrites</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 association écrite</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 ignorées ou rejetées</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 ignorée ou rejetée</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 fichier dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 fichiers dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 fichier dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 exécution importée</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 exécutions importées</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 exécution importée</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 doublon ignoré</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 doublons ignorés</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 doublon ignoré</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 aller-retour formé</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 allers-retours formés</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 aller-retour formé</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 position ouverte</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 positions ouvertes</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 position ouverte</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 séisme · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 séisme · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 série · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 prévisionniste%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 prévisionniste%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>parmi %1 séance antérieure</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>parmi %1 séances antérieures</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>parmi %1 séance antérieure</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike proche de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes proches de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike proche de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 échéance</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 échéances</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 échéance</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>AVANCE %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 sym</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 sym</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2e : %1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2e : %1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1 : %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 jours</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 verts</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 vert</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 trades décidés %2 ont clôturé dans le vert.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 trade décidé %2 a clôturé dans le vert.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 trade %2 a un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 trades %2 ont un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 trade %2 a un setup du playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30743,112 +28255,8 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorde</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorde</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordent</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorde</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorde</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordent</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DEPUIS %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 sur %2 correspond</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 correspondance · futures, FX, crypto + sociétés cotées</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 sur %2 se situe à un extrême %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 sur %2 échantillon de prix en %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 sur %2 trade (stop du bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>%1 volet maximum</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 déjà importée — ignorée</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>replay de %1 sur %2 trade</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERREURS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30881,98 +28289,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     <message>
         <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
         <translation>Les sauvegardes automatiques se sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; aucune génération ne peut donc être vérifiée, et je ne garde pas une sauvegarde que je n&apos;ai pas vérifiée. C&apos;est une pause, pas un interrupteur : SAUVEGARDER MAINTENANT en crée une à la demande, toute génération vérifiée relance les sauvegardes automatiques, et sans action de votre part je réessaie dans un jour puis au prochain lancement.</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTÉ (jamais marqué au tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 JAMAIS PASSÉ EN GAIN</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SANS RÉACTION</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SANS R EXCLU</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sans stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 DE PLUS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 de plus…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 EN RETARD</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 EN PANNE</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RÉSULTAT</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 actif · cat. max %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -31563,30 +28879,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>COUPLAGE DU MARCHÉ - |RHO| MOYEN SUR TOUTES LES PAIRES</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · FR = secteur − SPY · chaleur normalisée par colonne</translation>
     </message>
@@ -31627,14 +28919,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>%R blanc · zones surachat/survente -20/-80 rouge/bleu</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/j</translation>
     </message>
@@ -31671,60 +28955,8 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>Supprimer votre seule alerte ? Cette action est irréversible.</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Supprimer %1 alerte ? Cette action est irréversible.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTES  %1 ARMÉES</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 mise à jour gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 mises à jour gamma consécutives</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 mise à jour gamma</translation>
     </message>
     <message>
         <source>
@@ -31737,26 +28969,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 Je ne me déclenche que lorsque la nouvelle valeur a tenu sur %1 — un seul cycle de mouvement, c&apos;est généralement le modèle qui respire, pas le book qui bouge. La ligne déclenchée indique les valeurs réelles avant et après.
 
 Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher : une alerte sur des murs qui ne sont plus publiés est pire que pas d&apos;alerte du tout.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 act.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>TERMINÉ · %1 act.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordre parent terminé — %1 act. exécutée</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 OUVERT</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 sur %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -31773,18 +28985,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>, the open trade flattened</source>
         <translation>, la position ouverte soldée</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31823,30 +29023,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Soldée à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk armé — papier, %1 contrat : %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk armé — papier, %1 contrats : %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk armé — papier, %1 contrat : %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>séance %1 ouverte pour %2 · gamma %3 · %4.</translation>
     </message>
@@ -31855,136 +29031,12 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>pas encore de niveaux</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk : %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 tenus</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 tenu</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 cassés</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 cassé</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>TRANSACTIONS  ·  %1 conservée</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 déséquilibre</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 déséquilibres</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 déséquilibre</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>JSON en lecture seule servi sur %1 — %2, %3. Tout programme de tout compte sur cette machine peut le lire.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 requête traitée</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 requêtes traitées</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 requête traitée</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -32055,14 +29107,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>+%1 de plus ici</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -32103,176 +29147,8 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Stable</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 correspond</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 affiché</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentative %1 — %2 règle lisible réussie %3, %4 :
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentative %1 — %2 règles lisibles réussies %3, %4 :
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 non évaluable</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 non évaluables</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barre · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barre · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sans stop exclu</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Commissions : %1, %2 (ces nets sont bruts)</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimée</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimées</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:one</source>
-        <translation>%1 sans données de frais</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sans données de frais</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
-        <translation>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordres en cours annulés sur %1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 de plus...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classée · tendance %2  faible %3  range %4  volatil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -32377,58 +29253,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>BOTH</source>
         <translation>LES DEUX</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nouv.</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nouv.</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 renforcée</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 renforcées</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 allégée</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 allégées</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 soldée</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 soldées</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 allégée</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 allégées</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 soldée</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 soldées</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 chaud)</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -32611,44 +29435,12 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>attributions des agences de santé de plus de 25 M$</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsors suivis</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>%1 sponsor suivi</translation>
-    </message>
-    <message>
         <source>%1 sponsor tracked</source>
         <translation>%1 sponsor suivi</translation>
     </message>
     <message>
-        <source>%1 filers this week</source>
-        <translation>%1 émetteurs cette semaine</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>%1 émetteur cette semaine</translation>
-    </message>
-    <message>
         <source>%1 filer this week</source>
         <translation>%1 émetteur cette semaine</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>%1 derniers jours</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>%1 dernier jour</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 JOURS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 JOUR</translation>
     </message>
     <message>
         <source>%1 DAY</source>
@@ -32701,22 +29493,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>transactions de la bourse, rejouées à la vitesse de la séance - variation par rapport à la première transaction de la séance</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32851,34 +29627,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>Form 4 · %1 / %2 dans la fenêtre de 30 j sur le marché ouvert · % Part = la transaction rapportée à la détention de l&apos;initié avant celle-ci</translation>
     </message>
     <message>
-        <source>%1 buy</source>
-        <translation>%1 dépôts d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 dépôt d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de dépôts d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>échec</translation>
     </message>
@@ -32917,14 +29665,6 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     <message>
         <source>country</source>
         <translation>pays</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 sur %2 émetteurs, par chiffre d&apos;affaires</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 sur %2 émetteur, par chiffre d&apos;affaires</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -33207,102 +29947,6 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>FY%1</source>
         <translation>Ex. %1</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 nouveaux</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nouveau</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 supprimés</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 supprimé</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulés</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulé</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 inchangés</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 inchangé</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 autres déclarants</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 autre déclarant</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 salariés</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 salarié</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marques connues</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marque connue</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 autres citées</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 autre citée</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 filiales enregistrées</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 filiale enregistrée</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 autres offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 autre offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 juridictions</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 juridiction</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entités</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entité</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -33817,14 +30461,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 · spot %2 · ATR %3 · bande ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 niveau</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 niveaux</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>S %1</translation>
     </message>
@@ -33889,28 +30525,12 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 · PÉRIMÉ · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barres (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% de la puissance</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/j · %3%/an · %4j→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 niveau</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barre (k=%2)</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -33943,18 +30563,6 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>S=%1</source>
         <translation>Sous-jacent %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1j</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1j</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1j</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -34209,22 +30817,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>changement de régime</translation>
     </message>
     <message>
-        <source>%1-Week</source>
-        <translation>%1 semaines</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semaine</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 ans</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 an</translation>
-    </message>
-    <message>
         <source>RAN %1s AGO</source>
         <translation>EXÉCUTÉ IL Y A %1 s</translation>
     </message>
@@ -34287,10 +30879,6 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · net des non-commerciaux</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
-        <translation>%1 stop de protection en cours - le trailing en exige exactement un</translation>
     </message>
     <message>
         <source>rotation</source>
@@ -39034,6 +35622,2797 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>C&amp;I loans</source>
         <translation>Prêts C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CORRESPONDANCE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CORRESPONDANCES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation type="unfinished">
+            <numerusform>%1 DÉCLENCHEMENT</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DÉCLENCHEMENTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation type="unfinished">
+            <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tag copié depuis le trade au-dessus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tags copiés depuis le trade au-dessus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Tags effacés sur %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tags effacés sur %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade tagué.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades tagués.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade nul</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades nuls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation type="unfinished">
+            <numerusform>Objectif non atteint en %1 séance : %2 sur %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Objectif non atteint en %1 séances : %2 sur %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation type="unfinished">
+            <numerusform>%1 capture enregistrée mais absente du disque</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 captures enregistrées mais absentes du disque</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>Vous avez clôturé %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Vous avez clôturé %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1 séance ce mois-ci.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1 séances ce mois-ci.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation type="unfinished">
+            <numerusform>%1 test</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tests</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 niveau de plus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 niveaux de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 niveau mort — nettoyage</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 niveaux morts — nettoyage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation type="unfinished">
+            <numerusform>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Commissions : pas de données de frais sur %1 trades — ces nets sont bruts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation type="unfinished">
+            <numerusform>Commissions : %1 trade estimé selon votre grille</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Commissions : %1 trades estimés selon votre grille</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 étude non affichée - %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 volets d&apos;études non affichés - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation type="unfinished">
+            <numerusform>%1 symbole</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 symboles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation type="unfinished">
+            <numerusform>%1 annonce</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 annonces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation type="unfinished">
+            <numerusform>%1 minute</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 BARRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation type="unfinished">
+            <numerusform>%1 seconde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 secondes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike hors de la vue</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes hors de la vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation type="unfinished">
+            <numerusform>· %1 visite</numerusform>
+            <numerusform></numerusform>
+            <numerusform>· %1 visites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation type="unfinished">
+            <numerusform>seulement %1 visite distincte</numerusform>
+            <numerusform></numerusform>
+            <numerusform>seulement %1 visites distinctes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 exécution analysée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 exécutions analysées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation type="unfinished">
+            <numerusform>→ %1 aller-retour</numerusform>
+            <numerusform></numerusform>
+            <numerusform>→ %1 allers-retours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform>%1 heure</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barres écartées (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation type="unfinished">
+            <numerusform>%1 discours</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 discours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>TENDANCE · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TENDANCE · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation type="unfinished">
+            <numerusform>ACCEPTÉ · %1 DERNIÈRE OP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACCEPTÉ · %1 DERNIÈRES OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>PRODUCTION YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>PRODUCTION YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>RATIO V/U · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RATIO V/U · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation type="unfinished">
+            <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIERS TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>DÉTAIL YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DÉTAIL YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation type="unfinished">
+            <numerusform>NOWCAST · %1 DERNIER TRIMESTRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>NOWCAST · %1 DERNIERS TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DEMANDE TOTALE · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>CROISSANCE M2 YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CROISSANCE M2 YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ACTIVITÉ · %1 DERNIER MOIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACTIVITÉ · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation type="unfinished">
+            <numerusform>Moy. %1 secteur</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Moy. %1 secteurs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation type="unfinished">
+            <numerusform>%1 décision sur médicaments</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 décisions sur médicaments</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation type="unfinished">
+            <numerusform>%1 rappel</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rappels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation type="unfinished">
+            <numerusform>%1 échéance non lue</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 échéances non lues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation type="unfinished">
+            <numerusform>%1 filiale</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 filiales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>%1 idée classée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 idées classées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>FLUX PÉRIMÉS · %1 idée classée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FLUX PÉRIMÉS · %1 idées classées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 symbole de plus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 symboles de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation type="unfinished">
+            <numerusform>%1 SYMBOLE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SYMBOLES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation type="unfinished">
+            <numerusform>Voix : voix du vaisseau — %1 clip chargé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Voix : voix du vaisseau — %1 clips chargés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation type="unfinished">
+            <numerusform>%1 PANNEAU OUVERT</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 PANNEAUX OUVERTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 entrée — les flèches la parcourent, la saisie filtre.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entrées — les flèches les parcourent, la saisie filtre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ALLER-RETOUR</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ALLERS-RETOURS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>— · %1 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>— · %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation type="unfinished">
+            <numerusform>Supprimer %1 tracé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Supprimer %1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation type="unfinished">
+            <numerusform>… +%1 tranche de plus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>… +%1 tranches de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation type="unfinished">
+            <numerusform>Annulé — %1 tranche restante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Annulé — %1 tranches restantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ligne · suivi</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 lignes · suivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation type="unfinished">
+            <numerusform>%1 symbole  ·  ★ / clic droit pour épingler des favoris</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 symboles  ·  ★ / clic droit pour épingler des favoris</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Réception — %1 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Réception — %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Terminé — %1 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Terminé — %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation type="unfinished">
+            <numerusform>CONSENSUS — %1 analyste</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONSENSUS — %1 analystes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1 pair</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1 pairs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>MURS GAMMA · %1 strike hors vue</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MURS GAMMA · %1 strikes hors vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 condition de plus sur ce setup</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 conditions de plus sur ce setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation type="unfinished">
+            <numerusform>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</numerusform>
+            <numerusform></numerusform>
+            <numerusform>éventail de mouvement brownien géométrique — %1 trajectoires · cône de centiles ±σ empirique</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation type="unfinished">
+            <numerusform>max %1 contrat</numerusform>
+            <numerusform></numerusform>
+            <numerusform>max %1 contrats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation type="unfinished">
+            <numerusform>min %1 jour</numerusform>
+            <numerusform></numerusform>
+            <numerusform>min %1 jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation type="unfinished">
+            <numerusform>%1 navire près de 7 détroits · fret</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navires près de 7 détroits · fret</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation type="unfinished">
+            <numerusform>Supprimer “%1” et sa %2 connexion ?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Supprimer “%1” et ses %2 connexions ?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation type="unfinished">
+            <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime les %1 connexions de ce nœud. Continuer ?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tick</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation type="unfinished">
+            <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 occurrence remplacée.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 occurrences remplacées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ligne hors exécution filtrée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 lignes hors exécution filtrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ligne ignorée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 lignes ignorées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation type="unfinished">
+            <numerusform>comptabilisation de %1 exécution…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>comptabilisation de %1 exécutions…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade journalisé automatiquement aujourd&apos;hui</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades journalisés automatiquement aujourd&apos;hui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation type="unfinished">
+            <numerusform>Export de %1 trade…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Export de %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade exporté → %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades exportés → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 jour avec une clôture &lt;= 0 écarté</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 jours avec une clôture &lt;= 0 écartés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 horodatage de barre avec clôture &lt;= 0 exclu</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 horodatages de barre avec clôture &lt;= 0 exclus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation type="unfinished">
+            <numerusform>ordres en cours annulés sur %1 symbole — aucune position ouverte</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ordres en cours annulés sur %1 symboles — aucune position ouverte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation type="unfinished">
+            <numerusform>Normalisation de %1 son…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Normalisation de %1 sons…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 alerte de plus déclenchée : %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 alertes de plus déclenchées, la dernière : %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation type="unfinished">
+            <numerusform>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Seulement %1 barres enregistrées reçues pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation type="unfinished">
+            <numerusform>%1 navire · %2 près des détroits</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navires · %2 près des détroits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation type="unfinished">
+            <numerusform>%1 juridiction · %2 globales</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 juridictions · %2 globales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation type="unfinished">
+            <numerusform>MONTE CARLO · %1 trajectoire · %2j</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MONTE CARLO · %1 trajectoires · %2j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Espace de travail exporté vers %1 (%2 paramètre)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Espace de travail exporté vers %1 (%2 paramètres)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Espace de travail importé depuis %1 (%2 paramètre)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Espace de travail importé depuis %1 (%2 paramètres)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRAJECTOIRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRAJECTOIRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 BARRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 BARRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Vol %1  -  %2 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Vol %1  -  %2 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation type="unfinished">
+            <numerusform>%1  (%2 ligne)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1  (%2 lignes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation type="unfinished">
+            <numerusform>Max %1 contrat : cet ordre pourrait vous amener à %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Max %1 contrats : cet ordre pourrait vous amener à %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation type="unfinished">
+            <numerusform>Renko, briques de %1 point</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Renko, briques de %1 points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE — PAS DE COURBE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES — PAS DE COURBE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation type="unfinished">
+            <numerusform>%1 panneau</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 panneaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1 écran</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1 écrans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation type="unfinished">
+            <numerusform>pour %1 position</numerusform>
+            <numerusform></numerusform>
+            <numerusform>pour %1 positions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation type="unfinished">
+            <numerusform>%1 aller-retour clôturé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 allers-retours clôturés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation type="unfinished">
+            <numerusform>%1 image</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 images</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>comptabilisation… %1 sur %2 exécution</numerusform>
+            <numerusform></numerusform>
+            <numerusform>comptabilisation… %1 sur %2 exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1 séance</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CAPTURE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CAPTURES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>évaluation de %1 sur %2 exécution</numerusform>
+            <numerusform></numerusform>
+            <numerusform>évaluation de %1 sur %2 exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation type="unfinished">
+            <numerusform>affichage de %1 sur %2 publication</numerusform>
+            <numerusform></numerusform>
+            <numerusform>affichage de %1 sur %2 publications</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation type="unfinished">
+            <numerusform>affichage de %1 sur %2 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>affichage de %1 sur %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 séance</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 aller-retour %2 a un setup du playbook</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 allers-retours %2 ont un setup du playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 aller-retour %2 a armé un stop de protection</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 allers-retours %2 ont armé un stop de protection</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation type="unfinished">
+            <numerusform>%1 aller-retour %2 documenté</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 allers-retours %2 documentés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation type="unfinished">
+            <numerusform>score %1%2 sur %3 marque</numerusform>
+            <numerusform></numerusform>
+            <numerusform>score %1%2 sur %3 marques</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>de ces %1 séances</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de ces %1 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 a fini dans le vert.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 ont fini dans le vert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>%1 gagnant</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 gagnants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>%1 perdant</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 perdants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>votre %1 gagnant</numerusform>
+            <numerusform></numerusform>
+            <numerusform>vos %1 gagnants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>votre %1 perdant</numerusform>
+            <numerusform></numerusform>
+            <numerusform>vos %1 perdants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation type="unfinished">
+            <numerusform>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation type="unfinished">
+            <numerusform>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 N&apos;ONT PAS PU ÊTRE RÉCUPÉRÉS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 fait correspond</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 faits correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fait</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 faits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation type="unfinished">
+            <numerusform>%1 section</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sections</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 symbole indisponible</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 symboles indisponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 FLUX</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 FLUX</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ligne</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 lignes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation type="unfinished">
+            <numerusform>%1 en cours</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 en cours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation type="unfinished">
+            <numerusform>%1 exécuté</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 exécutés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation type="unfinished">
+            <numerusform>%1 annulé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 annulés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tracé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation type="unfinished">
+            <numerusform>%1 étude</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 études</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation type="unfinished">
+            <numerusform>%1 point de rupture</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 points de rupture</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation type="unfinished">
+            <numerusform>%1 rendement</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rendements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation type="unfinished">
+            <numerusform>%1 association écrite</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 associations écrites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation type="unfinished">
+            <numerusform>%1 ignorée ou rejetée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ignorées ou rejetées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fichier dans la bibliothèque%2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fichiers dans la bibliothèque%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation type="unfinished">
+            <numerusform>%1 exécution importée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 exécutions importées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 doublon ignoré</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 doublons ignorés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 aller-retour formé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 allers-retours formés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation type="unfinished">
+            <numerusform>%1 position ouverte</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 positions ouvertes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation type="unfinished">
+            <numerusform>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation type="unfinished">
+            <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargées).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation type="unfinished">
+            <numerusform>Objectif atteint : solde %1 au jour %2, %3 jour tradé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Objectif atteint : solde %1 au jour %2, %3 jours tradés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 période</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 périodes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 séisme · max M%2%3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 séismes · max M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 série · %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 séries · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation type="unfinished">
+            <numerusform>~%1 prévisionniste%2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>~%1 prévisionnistes%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation type="unfinished">
+            <numerusform>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Calculé à partir de %1 exécutions journalisées · Vérifié par votre journal Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation type="unfinished">
+            <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jours ou %4 · images seulement si elles tiennent %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation type="unfinished">
+            <numerusform>%1 → %2 · %3 barre · répartition achat/vente sur %4</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 → %2 · %3 barres · répartition achat/vente sur %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchements (95% : %4 à %5), toutes barres %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRES : %2 déclenchements distincts, trop peu pour juger (il en faut %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation type="unfinished">
+            <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchements échantillonnés sont identiques avec seulement les barres jusqu&apos;à eux.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation type="unfinished">
+            <numerusform>parmi %1 séance antérieure</numerusform>
+            <numerusform></numerusform>
+            <numerusform>parmi %1 séances antérieures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike proche de la monnaie</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes proches de la monnaie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation type="unfinished">
+            <numerusform>%1 échéance</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 échéances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation type="unfinished">
+            <numerusform>%1 sym</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sym</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>2e : %1 barre (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>2e : %1 barres (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation type="unfinished">
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation type="unfinished">
+            <numerusform>%1 jour</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation type="unfinished">
+            <numerusform>%1 vert</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 verts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 trade décidé %2 a clôturé dans le vert.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades décidés %2 ont clôturé dans le vert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade %2 a un setup du playbook.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades %2 ont un setup du playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorde</numerusform>
+            <numerusform>%1 concordent</numerusform>
+            <numerusform>%1 concordent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorde</numerusform>
+            <numerusform>  ·  %1 concordent</numerusform>
+            <numerusform>  ·  %1 concordent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 en attente</numerusform>
+            <numerusform>%1 en attente</numerusform>
+            <numerusform>%1 en attente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 de strikes (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 correspond</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation type="unfinished">
+            <numerusform>%1 correspondance · futures, FX, crypto + sociétés cotées</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 correspondances · futures, FX, crypto + sociétés cotées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 se situe à un extrême %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 se situent à un extrême %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 échantillon de prix en %3m</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 échantillons de prix en %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 trade (stop du bracket)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 trades (stop du bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation type="unfinished">
+            <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés sont sortis différents avec seulement les barres jusqu&apos;à eux. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation type="unfinished">
+            <numerusform>%1 volet maximum</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 volets maximum</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation type="unfinished">
+            <numerusform>%1 tracé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation type="unfinished">
+            <numerusform>%1 déjà importée — ignorée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 déjà importées — ignorées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation type="unfinished">
+            <numerusform>replay de %1 sur %2 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>replay de %1 sur %2 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>ERREURS %1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ERREURS %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation type="unfinished">
+            <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation type="unfinished">
+            <numerusform>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation type="unfinished">
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation type="unfinished">
+            <numerusform>%1 IMPORTÉ (jamais marqué au tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 IMPORTÉS (jamais marqués au tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation type="unfinished">
+            <numerusform>%1 JAMAIS PASSÉ EN GAIN</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 JAMAIS PASSÉS EN GAIN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation type="unfinished">
+            <numerusform>%1 SANS RÉACTION</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SANS RÉACTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation type="unfinished">
+            <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation type="unfinished">
+            <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation type="unfinished">
+            <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation type="unfinished">
+            <numerusform>%1 SANS R EXCLU</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SANS R EXCLUS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 sans stop</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sans stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation type="unfinished">
+            <numerusform>+%1 DE PLUS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 DE PLUS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation type="unfinished">
+            <numerusform>+%1 de plus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation type="unfinished">
+            <numerusform>+%1 de plus…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 de plus…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation type="unfinished">
+            <numerusform>%1 EN RETARD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 EN RETARD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation type="unfinished">
+            <numerusform>%1 EN PANNE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 EN PANNE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation type="unfinished">
+            <numerusform>%1 RÉSULTAT</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 RÉSULTATS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>×%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 actif · cat. max %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 actifs · cat. max %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation type="unfinished">
+            <numerusform>Supprimer %1 alerte ? Cette action est irréversible.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Supprimer toutes les alertes (%1 au total) ? Cette action est irréversible.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation type="unfinished">
+            <numerusform>Ma note vocale (%1 sur cet intervalle)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mes notes vocales (%1 sur cet intervalle)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation type="unfinished">
+            <numerusform>ALERTES  %1 ARMÉE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTES  %1 ARMÉES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation type="unfinished">
+            <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation type="unfinished">
+            <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fois</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fois</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation type="unfinished">
+            <numerusform>%1 mise à jour gamma</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mises à jour gamma consécutives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation type="unfinished">
+            <numerusform>%1 act.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 act.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation type="unfinished">
+            <numerusform>TERMINÉ · %1 act.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TERMINÉ · %1 act.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation type="unfinished">
+            <numerusform>Ordre parent terminé — %1 act. exécutée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Ordre parent terminé — %1 act. exécutées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 OUVERT</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 OUVERTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation type="unfinished">
+            <numerusform>top %1 sur %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>top %1 sur %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation type="unfinished">
+            <numerusform>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation type="unfinished">
+            <numerusform>Desk armé — papier, %1 contrat : %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Desk armé — papier, %1 contrats : %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation type="unfinished">
+            <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation type="unfinished">
+            <numerusform>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation type="unfinished">
+            <numerusform>%1 tenu</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tenus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation type="unfinished">
+            <numerusform>%1 cassé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 cassés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation type="unfinished">
+            <numerusform>TRANSACTIONS  ·  %1 conservée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TRANSACTIONS  ·  %1 conservées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation type="unfinished">
+            <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation type="unfinished">
+            <numerusform>%1 déséquilibre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 déséquilibres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation type="unfinished">
+            <numerusform>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Terminé — %1 trades, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation type="unfinished">
+            <numerusform>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation type="unfinished">
+            <numerusform>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Balayage : les %1 valeurs ont toutes échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation type="unfinished">
+            <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 folds (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation type="unfinished">
+            <numerusform>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Seulement %1 symboles cotés — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 flux</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 flux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 requête traitée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 requêtes traitées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation type="unfinished">
+            <numerusform>B/C = demande · Ind% = étranger · %1 adjudication/90j</numerusform>
+            <numerusform></numerusform>
+            <numerusform>B/C = demande · Ind% = étranger · %1 adjudications/90j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation type="unfinished">
+            <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation type="unfinished">
+            <numerusform>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation type="unfinished">
+            <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</numerusform>
+            <numerusform></numerusform>
+            <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 correspond</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform> · %1 affiché</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · %1 affichés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation type="unfinished">
+            <numerusform>Tentative %1 — %2 règle lisible réussie %3, %4 :
+</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tentative %1 — %2 règles lisibles réussies %3, %4 :
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation type="unfinished">
+            <numerusform>sur %1</numerusform>
+            <numerusform></numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform>%1 non évaluable</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 non évaluables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barre · %2 → %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barres · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation type="unfinished">
+            <numerusform>%1 sans stop exclu</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sans stops exclus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform>%1 estimée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 estimées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform>%1 sans données de frais</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sans données de frais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles en échec au lieu de deviner. Ils vont d&apos;abord dans la zone ci-dessus, pour que vous les voyiez avant de les envoyer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation type="unfinished">
+            <numerusform>REGISTRE · %1 transaction conservée, la plus ancienne %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>REGISTRE · %1 transactions conservées, la plus ancienne %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation type="unfinished">
+            <numerusform>, ordres en cours annulés sur %1 symbole de plus</numerusform>
+            <numerusform></numerusform>
+            <numerusform>, ordres en cours annulés sur %1 symboles de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform>+%1 de plus...</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 de plus...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation type="unfinished">
+            <numerusform>P(atteindre l&apos;objectif %1R / %2 trade)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>P(atteindre l&apos;objectif %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform>%1 classée · tendance %2  faible %3  range %4  volatil %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 classées · tendance %2  faible %3  range %4  volatil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation type="unfinished">
+            <numerusform>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Arms %1 — %2 (%3 grandes capitalisations, pas l&apos;indice NYSE complet)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 sur %3 affichés · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · trié par %2 · %3 affichés sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation type="unfinished">
+            <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform>+%1 nouv.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 nouv.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform>+%1 renforcée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 renforcées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform>-%1 allégée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 allégées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform>%1 soldée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 soldées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform>-%1 allégée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 allégées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform>-%1 soldée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 soldées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform>(%1 chaud)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>(%1 chauds)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation type="unfinished">
+            <numerusform>%1 sponsor suivi</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sponsors suivis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation type="unfinished">
+            <numerusform>%1 émetteur cette semaine</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 émetteurs cette semaine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation type="unfinished">
+            <numerusform>%1 dernier jour</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 derniers jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation type="unfinished">
+            <numerusform>%1 JOUR</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 JOURS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</numerusform>
+            <numerusform>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</numerusform>
+            <numerusform>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 dépôt d&apos;achat</numerusform>
+            <numerusform>%1 de dépôts d&apos;achat</numerusform>
+            <numerusform>%1 dépôts d&apos;achat</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de vente</numerusform>
+            <numerusform>%1 de vente</numerusform>
+            <numerusform>%1 de vente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation type="unfinished">
+            <numerusform>%1 sur %2 émetteur, par chiffre d&apos;affaires</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sur %2 émetteurs, par chiffre d&apos;affaires</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation type="unfinished">
+            <numerusform>%1 nouveau</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 nouveaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation type="unfinished">
+            <numerusform>%1 supprimé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 supprimés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation type="unfinished">
+            <numerusform>%1 reformulé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 reformulés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation type="unfinished">
+            <numerusform>%1 inchangé</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 inchangés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation type="unfinished">
+            <numerusform>+%1 autre déclarant</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 autres déclarants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation type="unfinished">
+            <numerusform>%1 salarié</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 salariés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation type="unfinished">
+            <numerusform>+%1 marque connue</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 marques connues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation type="unfinished">
+            <numerusform>+%1 autre citée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 autres citées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation type="unfinished">
+            <numerusform>+%1 filiale enregistrée</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 filiales enregistrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation type="unfinished">
+            <numerusform>+%1 autre offshore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 autres offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation type="unfinished">
+            <numerusform>+%1 juridiction</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 juridictions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation type="unfinished">
+            <numerusform>%1 entité</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entités</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation type="unfinished">
+            <numerusform>%1 niveau</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 niveaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barre (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barres (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1j</numerusform>
+            <numerusform>%1j</numerusform>
+            <numerusform>%1j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation type="unfinished">
+            <numerusform>%1 semaine</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 semaines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation type="unfinished">
+            <numerusform>%1 an</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform>%1 stop de protection en cours - le trailing en exige exactement un</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 stops de protection en cours - le trailing en exige exactement un</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

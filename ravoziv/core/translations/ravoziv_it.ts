@@ -2975,10 +2975,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>IN ATTESA DEI DATI TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Range medio</translation>
     </message>
@@ -3009,10 +3005,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 di %2 campioni di prezzo in %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3093,14 +3085,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>Speech</source>
         <translation>Discorso</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 discorsi</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 mostrati</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3325,14 +3309,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>Use code</source>
         <translation>Usa codice</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERT  %1 ATTIVI  -  ULTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3571,14 +3547,6 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
         <translation>RIFIUTATO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>REPORT EVAL · %1 · %2 · %3 sessione</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>REPORT EVAL · %1 · %2 · %3 sessioni</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regole: inizio %1</translation>
     </message>
@@ -3609,14 +3577,6 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>nessun limite di perdita giornaliera</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max %1 contratti</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min %1 giorni</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3821,14 +3781,6 @@ I fill vanno nel diario sul conto SIM </translation>
         <translation>Esporta scenario di esercitazione</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 secondi</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>Una clip si filma da un tape registrato, e questa finestra non ne ha.</translation>
     </message>
@@ -3875,10 +3827,6 @@ I fill vanno nel diario sul conto SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Le mie note vocali (nessuna in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Le mie note vocali (%1 in questo intervallo)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4315,10 +4263,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>solo %1 visite distinte</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s di tape</translation>
     </message>
@@ -4421,10 +4365,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>POSIZIONAMENTO (stima RITARDATA) — volume opzioni firmato della sessione · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strike fuori vista</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4617,10 +4557,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>Livelli</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 disegnati</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>grafico %1 · %2</translation>
     </message>
@@ -4693,14 +4629,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>nessun trade chiuso in questa sessione</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>Nota di diario</translation>
     </message>
@@ -4737,18 +4665,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>Sessione %1 di %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorni di trading</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Target non raggiunto in %1 sessione: %2 di %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Target non raggiunto in %1 sessioni: %2 di %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>La valutazione è terminata</translation>
     </message>
@@ -4759,10 +4675,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite di perdita giornaliera raggiunto: niente più trade in questa sessione</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max %1 contratti: questo ordine potrebbe portarti a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4823,10 +4735,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>could not open %1</source>
         <translation>impossibile aprire %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 righe)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4925,10 +4833,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>Archivio del diario (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorni o %4 · immagini solo finché rientrano in %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(non mio)</translation>
     </message>
@@ -4977,14 +4881,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>EFFICIENZA = NETTO TRATTENUTO ÷ PICCO FAVOREVOLE · MFE/MAE marcati per tick mentre il trade era aperto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTATI (mai marcati per tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 MAI ANDATI IN GUADAGNO</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>RESTITUITO</translation>
     </message>
@@ -5009,10 +4905,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>letture — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 ALTRI</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>valutati dal %1</translation>
     </message>
@@ -5025,20 +4917,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>RISPETTO = tenuti ÷ decisi · &lt;%1 decisioni = trattini · una verifica, non un segnale</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SENZA REAZIONE</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RISPETTO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ROTTURA</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>replay di %1 di %2 operazioni</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4935,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = LO STOP O L&apos;APERTURA DEL GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUI (UN MINUTO HA TOCCATO ENTRAMBI)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SENZA TAPE REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NON RECUPERABILI</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4987,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>CON R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 di %2 operazioni (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5061,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>solo fill live · book a 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>valutazione di %1 di %2 fill</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = FILL vs MID ALL&apos;ARRIVO, + = PAGATO</translation>
     </message>
@@ -5209,24 +5073,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>DAVANTI = SIZE AL MIO PREZZO ALL&apos;INSERIMENTO (UN FILL SIMULATO PRESUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGATO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>nessun trade con tag Errore</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERRORI %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5089,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>NESSUN TRADE</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SETTIMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NETTO ÷ RISCHIO DEL BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SENZA R ESCLUSI</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5321,10 +5161,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>Lettura del tape registrato ed esecuzione dello studio…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barre · ripartizione buy/sell su %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>tape registrato di prima mano</translation>
     </message>
@@ -5333,16 +5169,8 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>barre del fornitore</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barre escluse (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Non è mai scattato su queste barre. Controlla la linea e il valore che deve incrociare.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnali (95%: da %4 a %5), tutte le barre %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5185,16 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>NEL RUMORE DI TUTTE LE BARRE</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRE: %2 segnali distinti, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICA LOOK-AHEAD: nessun segnale ha potuto essere rieseguito sul proprio storico.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnali campionati sono risultati uguali usando solo le barre fino a essi.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>LOOK-AHEAD: %1 di %2 segnali campionati sono risultati diversi usando solo le barre fino a essi. Lo studio </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 ore</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minuti</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>I movimenti sono punti dalla chiusura della barra che ha generato il segnale, con segno + se a tuo favore; la barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barre</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5271,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Impossibile leggere le barre registrate (%1). Riprova ESEGUI.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5957,10 +5761,6 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
         <translation>JSON workspace Quorvane (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Workspace esportato in %1 (%2 impostazioni)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>Importa workspace</translation>
     </message>
@@ -5999,10 +5799,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>IMPORT</source>
         <translation>IMPORTA</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Workspace importato da %1 (%2 impostazioni)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6073,20 +5869,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Digita un simbolo (ES, AAPL, SPY...) — Invio per scegliere, ESC per chiudere</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 simboli  ·  ★ / clic destro per fissare i preferiti</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (come digitato)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 di %2 corrispondono</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 corrispondenze · future, FX, cripto + società quotate</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6111,10 +5895,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>Search substring…</source>
         <translation>Cerca sottostringa…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 righe · in coda</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6311,10 +6091,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>ordini di chiusura inviati per %1 posizioni%2; i fill si confermano sul tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordini in attesa cancellati su altri %1 simboli</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6563,10 +6339,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>CUM %</source>
         <translation>CUM %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… altre %1 slice</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7097,14 +6869,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>BACKFILL BARRE STORICHE</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Ricezione — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Completato — %1 barre</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>Errore nella richiesta</translation>
     </message>
@@ -7209,10 +6973,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>clic → CARICA %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 APERTI</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO GLOBALE</translation>
     </message>
@@ -7273,16 +7033,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Tempesta geomagnetica Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 caldi)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>riscaldamento in corso</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 terremoti · max M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7293,20 +7045,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>tranquillo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 attive · cat. max %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gas UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navi · %2 vicino ai chokepoint</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 giurisdizioni · %2 complete</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7375,10 +7115,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>Navi in accumulo ai chokepoint</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navi vicino a 7 stretti · noli</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7537,10 +7273,6 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
         <translation>Backtest su dati reali in corso…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>Metrica</translation>
     </message>
@@ -7567,10 +7299,6 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Nessuna copertura degli analisti per %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analisti</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7673,10 +7401,6 @@ ne richiede due</translation>
         <translation>Nessun paragrafo aggiunto o rimosso — la formulazione è cambiata, le informative no.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 altri</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>Impossibile raggiungere il feed dei ritorni al capitale per %1</translation>
     </message>
@@ -7687,10 +7411,6 @@ ne richiede due</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>di %1 peer</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7827,10 +7547,6 @@ ne richiede due</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>In attesa dei dati RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACCETTATO · ULTIME %1 OP</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8037,10 +7753,6 @@ ne richiede due</translation>
         <translation>Bilancio Fed − conto del Tesoro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TREND · ULTIME %1 SETTIMANE</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>settimanale%1 · blu = aggiunge liquidità / rosso = drena</translation>
     </message>
@@ -8073,14 +7785,6 @@ ne richiede due</translation>
         <translation>NESSUNA VINTAGE</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 IN RITARDO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 NON DISPONIBILI</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PREC.</translation>
     </message>
@@ -8099,14 +7803,6 @@ ne richiede due</translation>
     <message>
         <source>AVG</source>
         <translation>MEDIA</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 di %2 si trovano a un estremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8141,20 +7837,12 @@ ne richiede due</translation>
         <translation>recuperato %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrati %1 di %2 dati</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>timestamp exchange %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>per %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>primi %1 di %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8215,10 +7903,6 @@ ne richiede due</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>STUDI CLINICI SOSPESI</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8289,10 +7973,6 @@ ne richiede due</translation>
         <translation>accelerato %1x — non a ritmo di mercato</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 di %2 sessioni</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8303,10 +7983,6 @@ ne richiede due</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap settori</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Media %1 settori</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8389,10 +8065,6 @@ ne richiede due</translation>
         <translation>nessuna quotazione per questi simboli</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RISULTATI</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var%</translation>
     </message>
@@ -8415,14 +8087,6 @@ ne richiede due</translation>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>BINARIO CATALIZZATORI FDA</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 provvedimenti sui farmaci</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 richiami</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8627,14 +8291,6 @@ ne richiede due</translation>
         <translation>short γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrati %1 di %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>Pannello troppo basso per il ladder — rendilo più alto</translation>
     </message>
@@ -8739,16 +8395,8 @@ ne richiede due</translation>
         <translation>Indicatore</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 previsori%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAPACITÀ</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>OUTPUT YoY · ULTIMI %1 MESI</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8795,10 +8443,6 @@ ne richiede due</translation>
         <translation>fiducia di imprese &amp; consumatori · 100 = trend di lungo periodo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RAPPORTO V/U · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensile · V/U &gt; 1 teso (blu) / &lt; 1 allentato (rosso)%1</translation>
     </message>
@@ -8809,10 +8453,6 @@ ne richiede due</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENDITE</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>ASPETTATIVE DI VENDITA · ULTIMI %1 MESI</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8829,10 +8469,6 @@ ne richiede due</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMI %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8871,10 +8507,6 @@ ne richiede due</translation>
         <translation>PCE REALE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>DETTAGLIO YoY · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>WoW</translation>
     </message>
@@ -8889,10 +8521,6 @@ ne richiede due</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>RICHIESTE INIZIALI · ULTIME %1 SETTIMANE</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8913,10 +8541,6 @@ ne richiede due</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>EFFETTIVO PREC.</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ULTIMI %1 TRIMESTRI</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8941,10 +8565,6 @@ ne richiede due</translation>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>domanda petrolifera implicita · settimanale</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DOMANDA TOTALE · ULTIME %1 SETTIMANE</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8979,20 +8599,8 @@ ne richiede due</translation>
         <translation>3M ANN</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRESCITA M2 YoY · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESSIONE &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ATTIVITÀ · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 altri…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9163,10 +8771,6 @@ ne richiede due</translation>
         <translation>NUOVE QUOTE 5%+</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ ENTITÀ</translation>
     </message>
@@ -9211,16 +8815,8 @@ ne richiede due</translation>
         <translation>insider %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 controllate</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Nessun allegato EX-21 sulle controllate nell&apos;ultimo 10-K — anello della struttura non disponibile</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEED</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9293,10 +8889,6 @@ ne richiede due</translation>
     <message>
         <source>Breadth</source>
         <translation>Ampiezza</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9375,10 +8967,6 @@ ne richiede due</translation>
         <translation>In attesa del notiziario…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 corrispondono</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>In attesa dei dati della curva dei rendimenti…</translation>
     </message>
@@ -9397,14 +8985,6 @@ ne richiede due</translation>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>MIGLIORI IDEE DI OGGI</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEED OBSOLETI · %1 idee in classifica</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 idee in classifica</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9447,10 +9027,6 @@ ne richiede due</translation>
         <translation>RANGE O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 altri simboli</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROTTO</translation>
     </message>
@@ -9463,14 +9039,6 @@ ne richiede due</translation>
         <translation>testato</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reazione</translation>
     </message>
@@ -9481,14 +9049,6 @@ ne richiede due</translation>
     <message>
         <source>partial cover</source>
         <translation>copertura parziale</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 altro livello</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 altri livelli</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9547,14 +9107,6 @@ ne richiede due</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>In attesa dei dati…</translation>
     </message>
@@ -9599,10 +9151,6 @@ ne richiede due</translation>
         <translation>limite $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 senza stop esclusi</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>Domani</translation>
     </message>
@@ -9625,10 +9173,6 @@ ne richiede due</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Nessun dato in programma</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SIMBOLI</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9771,14 +9315,6 @@ APRILO PER ATTIVARE</translation>
     <message>
         <source>NOTHING CALLED YET THIS SESSION</source>
         <translation>ANCORA NESSUNA SEGNALAZIONE IN QUESTA SESSIONE</translation>
-    </message>
-    <message>
-        <source>1 call</source>
-        <translation>1 segnalazione</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 segnalazioni</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9985,22 +9521,6 @@ APRILO PER ATTIVARE</translation>
         <translation>Commissioni: %1 stimate, %2 senza dati sulle commissioni (quei netti sono lordi)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Commissioni: %1 trade stimato dal tuo piano tariffario</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Commissioni: %1 trade stimati dal tuo piano tariffario</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>il file non può essere scritto</translation>
     </message>
@@ -10201,10 +9721,6 @@ APRILO PER ATTIVARE</translation>
         <translation>Alert a %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, mattoni da %1 punti</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>I clic sul ladder piazzano ordini LIMIT al prezzo cliccato; BUY/SELL inviano a mercato. TP/SL </translation>
     </message>
@@ -10327,10 +9843,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge: %1 stimati dal mio piano tariffario</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — NESSUNA CURVA</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10485,10 +9997,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Nessun mercato scelto. Si aprirà il desk di apertura completo.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANNELLI APERTI</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>SCURO</translation>
     </message>
@@ -10515,10 +10023,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>banca dati vuota — databank.json mancante accanto all&apos;eseguibile</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 voci corrispondono</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10665,10 +10169,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>In attesa delle barre dell&apos;engine per %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barre</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>heat dello z-score rolling; |z|&gt;=2 = ingresso mean reversion</translation>
     </message>
@@ -10693,16 +10193,8 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Imposta un edge per simulare i percorsi di rovina…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>nessuna su 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trade</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10747,10 +10239,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>residuo · media magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barre</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10831,10 +10319,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape dei regimi (dal più vecchio → al più recente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classificate · trend %2  debole %3  range %4  volatile %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10933,10 +10417,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>|X(k)|² vs frequenza (k = cicli per N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2°: %1 barre (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>bassa freq</translation>
     </message>
@@ -10961,10 +10441,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Imposta i parametri per simulare i percorsi di previsione…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>ventaglio di moto browniano geometrico — %1 percorsi · cono percentile empirico ±σ</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 su</translation>
     </message>
@@ -10979,10 +10455,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barriera %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 percorsi · %2g</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11161,14 +10633,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>OBSOLETO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordano</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / A SCADENZA</translation>
     </message>
@@ -11197,20 +10661,8 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Studio da configurare:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>massimo %1 riquadri</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>grafico troppo basso</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 studio non mostrato - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 riquadri studio non mostrati - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11293,10 +10745,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Applica preset (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Elimina %1 disegni</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier prezzo — %1 · %2</translation>
     </message>
@@ -11309,10 +10757,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>%1  (%2 tick %3 ultimo %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barre · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -11323,10 +10767,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source> · %1% held</source>
         <translation> · %1% tenuti</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenuti (%1 decisi; non indico una percentuale sotto %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11393,20 +10833,8 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>STAMPE  ·  %1 conservate</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>Questa barra si è chiusa prima della stampa più vecchia che conservo (%1). Conservo le ultime %2 stampe per </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11531,10 +10959,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Riferimento SPY non disponibile</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 altri...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11751,10 +11175,6 @@ Considerarlo attendibile e caricarlo?</translation>
     <message>
         <source>LUNCH</source>
         <translation>PRANZO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 simboli prezzati — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12015,10 +11435,6 @@ non è stato registrato nulla — niente da riprodurre</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>solo trade chiusi · ΣR sui trade con bracket · — = nessun dato
 CONFORME = regole superate / regole che ho potuto leggere · ? = non valutabile da ciò che registra un&apos;esercitazione — mai contato come superato</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14073,14 +13489,6 @@ Non lo riempio mai con un run di esempio.</translation>
         <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 di %4 valori). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Sweep: tutti i %1 valori sono falliti — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>Walk-forward: nessun fold out-of-sample completato — allarga l&apos;intervallo di date, riduci i fold o usa un timeframe più piccolo.</translation>
     </message>
@@ -14127,14 +13535,6 @@ Non lo riempio mai con un run di esempio.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Provvedimenti sui farmaci + richiami · NUOVO FARMACO / NUOVA INDICAZIONE = catalizzatori · nome della società come depositato (nessuna mappa ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 di %3 mostrati · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordinati per %2 · %3 mostrati di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14531,20 +13931,12 @@ Usata solo quando il broker non riporta la commissione sul fill stesso. Un simbo
         <translation>Scegli la linea e il momento in cui scatta, poi ESEGUI. Lo studio gira sul simbolo e sul timeframe di questo grafico sulle barre registrate, e ogni scatto viene misurato rispetto a ogni barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 di %2 scatti campionati sono risultati diversi usando solo le barre fino a essi. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>I movimenti sono punti dalla chiusura della barra che ha scattato, con segno tale che + è andato a tuo favore; l&apos;orizzonte di %1 barre è %2. MFE e MAE sono la mediana del movimento migliore e peggiore al suo interno. Ogni orizzonte conta uno scatto alla volta e salta le pause di sessione; TUTTE LE BARRE è ogni barra dello stesso campione, letta allo stesso modo. Book, tape e gamma live non sono disponibili sulle barre passate.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Su questa macchina c&apos;è un crash report del %1. Allegalo e ricevo lo stack che è fallito invece di tirare a indovinare. Va prima nel riquadro sopra, così lo vedi prima di inviarlo.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -15997,10 +15389,6 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barre  ·  %3 fasce</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 senza stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17761,10 +17149,6 @@ Import a CSV or trade to issue a card.</source>
 Importa un CSV o fai trading per emettere una scheda.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>DISTRIBUZIONE DEI MULTIPLI DI R</translation>
     </message>
@@ -18085,14 +17469,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>clicca un riquadro per la cattura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 cattura registrata ma assente dal disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 catture registrate ma assenti dal disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Nessuna cattura in questo filtro.</translation>
     </message>
@@ -18107,14 +17483,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nulla è stato importato — %1 Il tuo diario non è stato toccato.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Eliminare “%1” e la sua %2 connessione?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Eliminare “%1” e le sue %2 connessioni?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18241,14 +17609,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>Converti in gruppo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove la %1 connessione di questo nodo. Continuare?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove le %1 connessioni di questo nodo. Continuare?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTI</translation>
     </message>
@@ -18259,14 +17619,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISIONE · ALLA CAMPANELLA</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 in pari</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 in pari</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18419,10 +17771,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>DAY NOTE</source>
         <translation>NOTA DEL GIORNO</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18715,10 +18063,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>SECTION</source>
         <translation>SEZIONE</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 voci — le frecce le scorrono, digitare filtra.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19401,14 +18745,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Premio</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 az.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 simboli non disponibili</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>RISCHIO DI PORTAFOGLIO</translation>
     </message>
@@ -19697,10 +19033,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Bacheca da parete</translation>
     </message>
@@ -19843,10 +19175,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · su %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visite</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20173,10 +19501,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>CENTRO BANDA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot della catena in preparazione — la prima griglia arriva entro un minuto</translation>
     </message>
@@ -20449,10 +19773,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>DERIVA LIEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>STAT. t</translation>
     </message>
@@ -20497,10 +19817,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>DERIVA RIBASSISTA</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 PERCORSI</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT sullo spread (z &gt;= +2s)</translation>
     </message>
@@ -20543,10 +19859,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barre</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20873,10 +20185,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Le condizioni dell&apos;indicatore verrebbero calcolate su barre %1. Nulla viene recuperato finché l&apos;alert non è armato.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricate).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Nessuna barra %1 caricata per %2 finora — questo alert NON viene valutato e non ripiegherà mai su un altro timeframe.</translation>
     </message>
@@ -20895,10 +20203,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>Clear all alerts?</source>
         <translation>Cancellare tutti gli alert?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Eliminare tutti gli alert (%1 in totale)? L&apos;operazione non può essere annullata.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21317,20 +20621,8 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Il routing TWAP/VWAP richiede una fonte dati live (in arrivo).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancellato — %1 slice rimanenti</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>IN CORSO · %1/%2 · prossima tra %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>COMPLETATO · %1 az.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordine padre completato — %1 az. eseguite</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22041,20 +21333,12 @@ Premi per aprire il canale.</translation>
         <translation>non valutabile — un&apos;esercitazione non registra note né valutazioni; annota il tentativo nel diario e questo verrà valutato</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>punteggio %1%2 su %3 voti</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>non valutabile — nessun tag con punteggio su questi round trip (un&apos;esercitazione applica solo tag di contesto)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>non valutabile — è una tua condizione; un&apos;esercitazione non registra alcun segnale che la decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 altre condizioni su questo setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22131,22 +21415,6 @@ Premi per aprire il canale.</translation>
         <translation>nessuna voce collegata</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Hai chiuso %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Hai chiuso %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>in %1 sessione questo mese.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>in %1 sessioni questo mese.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Quella sessione ha chiuso in verde.</translation>
     </message>
@@ -22181,14 +21449,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 di %2 trade hanno un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22283,28 +21543,12 @@ Premi per aprire il canale.</translation>
         <translation>(vuoto)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ TUTTI i %1 fill letti come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 fill analizzati</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>%1 righe non-fill filtrate</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 già importati — saltati</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 round trip ⚠ (non verrà mostrato nulla)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 round trip</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22339,52 +21583,12 @@ Premi per aprire il canale.</translation>
         <translation>Importazione terminata — ma niente da mostrare</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>Copiato %1 tag dal trade sopra</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>Copiati %1 tag dal trade sopra</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>su %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>su %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tag rimossi da %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tag rimossi da %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>Taggato %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>Taggati %1 trade.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>questo trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LETTURA DEL TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRISPONDENZE</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22427,14 +21631,6 @@ Premi per aprire il canale.</translation>
         <translation>ESECUZIONE STUDIO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 ATTIVAZIONI</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIP</translation>
     </message>
@@ -22469,10 +21665,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— nessuno taggato</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trade</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22553,10 +21745,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>Boot stage %1</source>
         <translation>Fase di avvio %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voce: voce della nave — %1 clip caricate</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22705,10 +21893,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>SYM</source>
         <translation>SIMB</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRE</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23407,10 +22591,6 @@ Premi per aprire il canale.</translation>
         <translation>ASTE RECENTI (prima le più recenti)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = domanda · Ind% = estero · %1 aste/90g</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>forte</translation>
     </message>
@@ -23501,10 +22681,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>Sh/print</source>
         <translation>Az/stampa</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24007,10 +23183,6 @@ Premi per aprire il canale.</translation>
         <translation>%1 simbolo</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 simboli</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>accedi per i futures; le crypto sono in streaming gratis</translation>
     </message>
@@ -24053,10 +23225,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>nessuno stop di protezione attivo su questa posizione</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24223,24 +23391,12 @@ Premi per aprire il canale.</translation>
         <translation>Sostituite %1 occorrenze.</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MURI GAMMA · %1 strike fuori vista</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>MURI GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 concordano</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25087,10 +24243,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
         <translation>Hit</translation>
     </message>
     <message>
-        <source>1 symbol</source>
-        <translation>1 simbolo</translation>
-    </message>
-    <message>
         <source> — sign in for futures, crypto streams free</source>
         <translation> — accedi per i futures, le crypto sono in streaming gratis</translation>
     </message>
@@ -25675,10 +24827,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
         <translation>errore di parsing %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>catena %1 vuota</translation>
     </message>
@@ -25873,10 +25021,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     <message>
         <source>Tick Bars</source>
         <translation>Barre tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26077,10 +25221,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     <message>
         <source>SELL %1</source>
         <translation>VENDI %1</translation>
-    </message>
-    <message>
-        <source>1 BAR</source>
-        <translation>1 BARRA</translation>
     </message>
     <message>
         <source>in value</source>
@@ -26771,14 +25911,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
         <translation>PDL / ULTIMO / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 livello morto — pulizia</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 livelli morti — pulizia</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>pacchetto del mattino · le sessioni ripartono alle 00Z · O/N = 00Z-%1, Vx vs la STESSA FINESTRA TRASCORSA dei giorni precedenti · orari del calendario = fasce ET tipiche · le statistiche del diario escludono %2</translation>
     </message>
@@ -27095,14 +26227,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
         <translation>Nativo (1 tick)</translation>
     </message>
     <message>
-        <source>1 minute</source>
-        <translation>1 minuto</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, mattoni da 1 punto</translation>
-    </message>
-    <message>
         <source>Tape-paced fade (trades, not seconds)</source>
         <translation>Dissolvenza al ritmo del tape (scambi, non secondi)</translation>
     </message>
@@ -27313,10 +26437,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Opzioni Deribit · IV ATM in %, sul forward di ciascuna scadenza</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 scadenze non lette</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28087,10 +27207,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>altri %1 avvisi scattati, l&apos;ultimo: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>PORTAFOGLIO TROPPO PICCOLO PER PESARE</translation>
     </message>
@@ -28113,10 +27229,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>TROPPO POCHI GIORNI DI BORSA</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -28999,788 +28111,36 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>ddd d MMM HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRISPONDENZA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 ATTIVAZIONE</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 secondo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fuori vista</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>solo %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 fill analizzato</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discorso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TREND · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACCETTATO · ULTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>OUTPUT YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RAPPORTO V/U · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>DETTAGLIO YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ULTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRESCITA M2 YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ATTIVITÀ · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Media %1 settore</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 provvedimento sui farmaci</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 richiamo</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 scadenza non letta</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 controllata</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idea in classifica</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEED OBSOLETI · %1 idea in classifica</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 altro simbolo</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SIMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voce: voce della nave — %1 clip caricata</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANNELLO APERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 voce — le frecce la scorrono, digitare filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Elimina %1 disegno</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… altra %1 slice</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancellato — %1 slice rimanente</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 riga · in coda</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Ricezione — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Completato — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>di %1 peer</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MURI GAMMA · %1 strike fuori vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 altra condizione su questo setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max %1 contratto</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min %1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 nave vicino a 7 stretti · noli</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>Sostituita %1 occorrenza.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>Sostituite %1 occorrenze.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 riga non-fill filtrata</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 righe non-fill filtrate</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 riga saltata</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 righe saltate</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrazione di %1 fill…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrazione di %1 fill…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrato automaticamente oggi</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trade registrati automaticamente oggi</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Esportazione di %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Esportazione di %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>Esportato %1 trade → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>Esportati %1 trade → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 giorno con chiusura &lt;= 0 escluso</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 giorni con chiusura &lt;= 0 esclusi</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 orario di barra con chiusura &lt;= 0 escluso</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 orari di barra con chiusura &lt;= 0 esclusi</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizzazione di %1 suono…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizzazione di %1 suoni…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 altro avviso scattato: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 nave · %2 vicino ai chokepoint</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 giurisdizione · %2 complete</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 percorso · %2g</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Workspace esportato in %1 (%2 impostazione)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Workspace importato da %1 (%2 impostazione)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 PERCORSO</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 riga)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max %1 contratto: questo ordine potrebbe portarti a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, mattoni da 1 punto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADE — NESSUNA CURVA</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>Sgancio di %1 %2</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 pannello</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 pannelli</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>su %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>su %1 monitor</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordini di chiusura inviati %1%2; i fill si confermano sul tape</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>per %1 posizione</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>per %1 posizioni</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 nella cartella catture (%3) · database %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 round trip chiuso</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 round trip chiusi</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 immagine</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 immagini</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrazione… %1 di %2 fill</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrazione… %1 di %2 fill</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Misurato rispetto ai tuoi %1 %2 prima di oggi. Fai clic per chiudere.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>in %1 sessione</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>in %1 sessioni</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CATTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CATTURE</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>valutazione di %1 di %2 fill</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrati %1 di %2 dato</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrati %1 di %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 di %2 sessione</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 ha un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 hanno un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 ha un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 hanno armato uno stop di protezione</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 ha armato uno stop di protezione</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 annotati</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 annotato</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>punteggio %1%2 su %3 voto</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>punteggio %1%2 su %3 voto</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>di quella %1 sessione</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>di quelle %1 sessioni</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>di quella %1 sessione</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 hanno chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 ha chiuso in verde.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Il tuo trade vincente medio vale %1x quello perdente medio — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>%1 vincente</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 vincenti</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 vincente</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdente</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdenti</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdente</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Hai tenuto %1 in media %2, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>il tuo %1 vincente</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>i tuoi %1 vincenti</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>il tuo %1 vincente</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>il tuo %1 perdente</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>i tuoi %1 perdenti</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>il tuo %1 perdente</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NON RECUPERABILE</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>di %1 dichiarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>di %1 dichiaranti</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>di %1 dichiarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 voce corrisponde</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 voce</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 voci</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 voce</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 sezione</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 sezioni</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 sezione</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>sola lettura, direttamente dalla banca dati della nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 simbolo non disponibile</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 riga</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 righe</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 riga</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 attivi</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 attivo</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 eseguiti</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 eseguito</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 cancellati</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancellato</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 disegno</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 disegni</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 disegno</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 studio</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 studi</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 studio</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29799,396 +28159,28 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 punto di cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 punti di cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 punto di cambio</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano a 2 stati · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendimento</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendimenti</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendimento</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifest applicato: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 mappatura scritta</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 mappature scritte</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 mappatura scritta</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 saltate o rifiutate</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 saltata o rifiutata</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 fill importato</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 fill importati</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 fill importato</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicato saltato</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicati saltati</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicato saltato</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 round trip formato</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 round trip formati</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 round trip formato</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posizione aperta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posizioni aperte</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posizione aperta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 terremoto · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 terremoto · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 previsore%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 previsore%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>su %1 sessione precedente</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>su %1 sessioni precedenti</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>su %1 sessione precedente</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike vicino al denaro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strike vicini al denaro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike vicino al denaro</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 scadenza</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 scadenze</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 scadenza</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LEADER %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 simb.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 simb.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2°: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2°: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pt (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 giorni</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 in verde</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 in verde</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>di %1 trade deciso</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>di %1 trade decisi</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>di %1 trade deciso</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 hanno chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 ha chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 ha un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 hanno un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 ha un setup del playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30219,112 +28211,8 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordano</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordano</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DALLE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 di strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 di %2 corrisponde</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 corrispondenza · future, FX, cripto + società quotate</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 di %2 si trova a un estremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 di %2 campione di prezzo in %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 di %2 operazione (stop del bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>massimo %1 riquadro</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 disegnato</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 già importato — saltato</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>replay di %1 di %2 operazione</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERRORI %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30357,98 +28245,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     <message>
         <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
         <translation>I backup automatici si sono FERMATI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi nessuna generazione può essere verificata e non terrò un backup che non ho verificato. È una pausa, non un interruttore: ESEGUI BACKUP ORA ne crea uno su richiesta, qualsiasi generazione verificata riattiva i backup automatici e, se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operazioni appena chiuse non hanno ancora raggiunto il database</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operazione appena chiusa non ha ancora raggiunto il database</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTATO (mai marcato per tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 MAI ANDATO IN GUADAGNO</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SENZA REAZIONE</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SENZA TAPE REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SENZA R ESCLUSO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 senza stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 ALTRO</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 altro</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 altro…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 IN RITARDO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 NON DISPONIBILE</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RISULTATO</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 attiva · cat. max %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -31039,22 +28835,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · FR = settore − SPY · calore normalizzato per colonna</translation>
     </message>
@@ -31095,14 +28875,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>%R bianco · zone ipercomprato/ipervenduto -20/-80 rosso/blu</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sett. %1 Mb/d</translation>
     </message>
@@ -31135,64 +28907,8 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>calore +/-%1 fondo scala - cella = variazione % base vs quotata - diagonale = base vs se stessa</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERT  %1 ATTIVI</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERT  %1 ATTIVO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 volta</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 volte</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 volta</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 aggiornamento gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 aggiornamenti gamma consecutivi</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 aggiornamento gamma</translation>
     </message>
     <message>
         <source>
@@ -31205,26 +28921,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 Scatto solo quando la nuova lettura si è mantenuta per %1 — un solo ciclo di movimento di solito è il modello che respira, non il book che si muove. La riga scattata riporta i valori effettivi prima e dopo.
 
 Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su muri che non vengono più pubblicati è peggio di nessun alert.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 az.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>COMPLETATO · %1 az.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordine padre completato — %1 az. eseguita</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 APERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 di %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -31241,18 +28937,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>, the open trade flattened</source>
         <translation>, l&apos;operazione aperta chiusa</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31291,30 +28975,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Chiusa a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk armato — paper, %1 contratto: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk armato — paper, %1 contratti: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk armato — paper, %1 contratto: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>sessione %1 aperta per %2 · gamma %3 · %4.</translation>
     </message>
@@ -31323,136 +28983,20 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>ancora nessun livello</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 tenuti</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 tenuto</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 rotti</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rotto</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>STAMPE  ·  %1 conservata</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 squilibrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 squilibri</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 squilibrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Sweep: il %1 valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Sweep: il %1 valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Servo JSON in sola lettura su %1 — %2, %3. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 richiesta evasa</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 richieste evase</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 richiesta evasa</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31523,10 +29067,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>+%1 altre qui</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = domanda · Ind% = estero · %1 asta/90g</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -31567,168 +29107,8 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Stabile</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>di %1 valore</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>di %1 valori</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>di %1 valore</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 corrisponde</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 mostrato</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentativo %1 — %2 superata %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentativo %1 — %2 superate %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>su %1 regola leggibile</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>su %1 regola leggibile</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>su %1 regole leggibili</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 non valutabile</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 non valutabili</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 senza stop escluso</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Commissioni: %1, %2 (quei netti sono lordi)</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 stimata</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 stimate</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 senza dati sulle commissioni</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordini in attesa cancellati su %1 altro simbolo</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 altro...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classificata · trend %2  debole %3  range %4  volatile %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31833,58 +29213,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>BOTH</source>
         <translation>ENTRAMBI</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nuova</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nuove</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentata</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentate</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 ridotta</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 ridotte</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 azzerata</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 azzerate</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 ridotta</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 ridotte</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 chiusa</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 chiuse</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 caldo)</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -32067,62 +29395,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>aggiudicazioni delle agenzie sanitarie oltre 25 mln $</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsor monitorati</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>uno sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>uno sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emittenti questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>un emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>un emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>ultimi %1 giorni</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>ultimo giorno</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 GIORNI</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 GIORNO</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 GIORNO</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 GIORNO</translation>
-    </message>
-    <message>
         <source>Strong buy</source>
         <translation>Acquisto forte</translation>
     </message>
@@ -32169,22 +29441,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>eseguiti di borsa, riprodotti alla velocità della sessione - variazione rispetto al primo eseguito della sessione</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32319,34 +29575,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>Form 4 · %1 / %2 nella finestra di mercato aperto di 30g · % Quota = la transazione rispetto alla partecipazione dell&apos;insider prima di essa</translation>
     </message>
     <message>
-        <source>%1 buy</source>
-        <translation>%1 depositi di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 deposito di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 di depositi di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>fallito</translation>
     </message>
@@ -32385,14 +29613,6 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     <message>
         <source>country</source>
         <translation>paese</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 di %2 emittenti per ricavi</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 di %2 emittente per ricavi</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32675,102 +29895,6 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>FY%1</source>
         <translation>Es. %1</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 nuovi</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nuovo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 eliminati</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 eliminato</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 riformulati</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 riformulato</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 invariati</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 invariato</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 altri dichiaranti</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 altro dichiarante</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 dipendenti</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 dipendente</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marchi noti</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marchio noto</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 altre citate</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 altra citata</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 controllate registrate</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 controllata registrata</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 altre offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 altra offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 giurisdizioni</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 giurisdizione</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entità</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entità</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -33289,14 +30413,6 @@ copre società quotate — solo azioni</translation>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 livello</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 livelli</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>S %1</translation>
     </message>
@@ -33361,28 +30477,12 @@ copre società quotate — solo azioni</translation>
         <translation>%1 · NON AGGIORNATO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barre (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% della potenza</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/g · %3%/anno · %4g→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 livello</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -33411,18 +30511,6 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>S=%1</source>
         <translation>Sottostante %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1g</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1g</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1g</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33675,22 +30763,6 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>regime shift</source>
         <translation>cambio di regime</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 settimane</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 settimana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 anni</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 anno</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -38498,6 +35570,2821 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>C&amp;I loans</source>
         <translation>Prestiti C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation type="unfinished">
+            <numerusform>Renko, mattoni da 1 punto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Renko, mattoni da %1 punti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 round trip</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 round trip</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 ha un setup del playbook</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 hanno un setup del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 ha armato uno stop di protezione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 hanno armato uno stop di protezione</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 annotato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 annotati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation type="unfinished">
+            <numerusform>punteggio %1%2 su %3 voto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>punteggio %1%2 su %3 voti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>di quella %1 sessione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di quelle %1 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 ha chiuso in verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vincente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vincenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>%1 perdente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 perdenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>il tuo %1 vincente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>i tuoi %1 vincenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>il tuo %1 perdente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>i tuoi %1 perdenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation type="unfinished">
+            <numerusform>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 AMBIGUI (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation type="unfinished">
+            <numerusform>%1 NON RECUPERABILE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NON RECUPERABILI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 dichiarante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 dichiaranti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 voce corrisponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 voci corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation type="unfinished">
+            <numerusform>%1 voce</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 voci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation type="unfinished">
+            <numerusform>%1 sezione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sezioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 simbolo non disponibile</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 simboli non disponibili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 FEED</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 FEED</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation type="unfinished">
+            <numerusform>%1 riga</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 righe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation type="unfinished">
+            <numerusform>%1 attivo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 attivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation type="unfinished">
+            <numerusform>%1 eseguito</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 eseguiti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation type="unfinished">
+            <numerusform>%1 cancellato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 cancellati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 disegno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 disegni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation type="unfinished">
+            <numerusform>%1 studio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 studi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation type="unfinished">
+            <numerusform>%1 punto di cambio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 punti di cambio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation type="unfinished">
+            <numerusform>%1 rendimento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rendimenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation type="unfinished">
+            <numerusform>%1 mappatura scritta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mappature scritte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation type="unfinished">
+            <numerusform>%1 saltata o rifiutata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 saltate o rifiutate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 file nella libreria%2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 file nella libreria%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fill importato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fill importati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 duplicato saltato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 duplicati saltati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 round trip formato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 round trip formati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posizione aperta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posizioni aperte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation type="unfinished">
+            <numerusform>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation type="unfinished">
+            <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricate).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation type="unfinished">
+            <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorni di trading</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 terremoto · max M%2%3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 terremoti · max M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 serie · %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 serie · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation type="unfinished">
+            <numerusform>~%1 previsore%2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>~%1 previsori%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation type="unfinished">
+            <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation type="unfinished">
+            <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorni o %4 · immagini solo finché rientrano in %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation type="unfinished">
+            <numerusform>%1 → %2 · %3 barra · ripartizione buy/sell su %4</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 → %2 · %3 barre · ripartizione buy/sell su %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnali (95%: da %4 a %5), tutte le barre %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRE: %2 segnali distinti, troppo pochi per giudicare (ne servono %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation type="unfinished">
+            <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnali campionati sono risultati uguali usando solo le barre fino a essi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 sessione precedente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>su %1 sessioni precedenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike vicino al denaro</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strike vicini al denaro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation type="unfinished">
+            <numerusform>%1 scadenza</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 scadenze</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation type="unfinished">
+            <numerusform>%1 simb.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 simb.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>2°: %1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>2°: %1 barre (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation type="unfinished">
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pt (%2 tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pt (%2 tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation type="unfinished">
+            <numerusform>%1 giorno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation type="unfinished">
+            <numerusform>%1 in verde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 in verde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 trade deciso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 trade decisi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 ha chiuso in verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 ha un setup del playbook.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 hanno un setup del playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorda</numerusform>
+            <numerusform>%1 concordano</numerusform>
+            <numerusform>%1 concordano</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorda</numerusform>
+            <numerusform>  ·  %1 concordano</numerusform>
+            <numerusform>  ·  %1 concordano</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 in attesa</numerusform>
+            <numerusform>%1 in attesa</numerusform>
+            <numerusform>%1 in attesa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 di strike (%2)</numerusform>
+            <numerusform>%1 strike (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 corrisponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation type="unfinished">
+            <numerusform>%1 corrispondenza · future, FX, cripto + società quotate</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 corrispondenze · future, FX, cripto + società quotate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 si trova a un estremo %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 si trovano a un estremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 campione di prezzo in %3m</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 campioni di prezzo in %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 operazione (stop del bracket)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 operazioni (stop del bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation type="unfinished">
+            <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati sono risultati diversi usando solo le barre fino a essi. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation type="unfinished">
+            <numerusform>massimo %1 riquadro</numerusform>
+            <numerusform></numerusform>
+            <numerusform>massimo %1 riquadri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation type="unfinished">
+            <numerusform>%1 disegnato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 disegnati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation type="unfinished">
+            <numerusform>%1 già importato — saltato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 già importati — saltati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation type="unfinished">
+            <numerusform>replay di %1 di %2 operazione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>replay di %1 di %2 operazioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>ERRORI %1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ERRORI %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation type="unfinished">
+            <numerusform>%1 operazione appena chiusa non ha ancora raggiunto il database</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 operazioni appena chiuse non hanno ancora raggiunto il database</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation type="unfinished">
+            <numerusform>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation type="unfinished">
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation type="unfinished">
+            <numerusform>%1 IMPORTATO (mai marcato per tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 IMPORTATI (mai marcati per tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation type="unfinished">
+            <numerusform>%1 MAI ANDATO IN GUADAGNO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 MAI ANDATI IN GUADAGNO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation type="unfinished">
+            <numerusform>%1 SENZA REAZIONE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SENZA REAZIONE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation type="unfinished">
+            <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation type="unfinished">
+            <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation type="unfinished">
+            <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation type="unfinished">
+            <numerusform>%1 SENZA R ESCLUSO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SENZA R ESCLUSI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 senza stop</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 senza stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation type="unfinished">
+            <numerusform>+%1 ALTRO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 ALTRI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altro</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altro…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation type="unfinished">
+            <numerusform>%1 IN RITARDO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 IN RITARDO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation type="unfinished">
+            <numerusform>%1 NON DISPONIBILE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NON DISPONIBILI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation type="unfinished">
+            <numerusform>%1 RISULTATO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 RISULTATI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>×%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>×%1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 attiva · cat. max %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 attive · cat. max %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation type="unfinished">
+            <numerusform>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation type="unfinished">
+            <numerusform>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Eliminare tutti gli alert (%1 in totale)? L&apos;operazione non può essere annullata.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation type="unfinished">
+            <numerusform>La mia nota vocale (%1 in questo intervallo)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Le mie note vocali (%1 in questo intervallo)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation type="unfinished">
+            <numerusform>ALERT  %1 ATTIVO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERT  %1 ATTIVI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation type="unfinished">
+            <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation type="unfinished">
+            <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation type="unfinished">
+            <numerusform>%1 volta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 volte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation type="unfinished">
+            <numerusform>%1 aggiornamento gamma</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 aggiornamenti gamma consecutivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation type="unfinished">
+            <numerusform>%1 az.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 az.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation type="unfinished">
+            <numerusform>COMPLETATO · %1 az.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>COMPLETATO · %1 az.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation type="unfinished">
+            <numerusform>Ordine padre completato — %1 az. eseguita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Ordine padre completato — %1 az. eseguite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 APERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 APERTI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation type="unfinished">
+            <numerusform>top %1 di %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>primi %1 di %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation type="unfinished">
+            <numerusform>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation type="unfinished">
+            <numerusform>Desk armato — paper, %1 contratto: %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Desk armato — paper, %1 contratti: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation type="unfinished">
+            <numerusform>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation type="unfinished">
+            <numerusform>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation type="unfinished">
+            <numerusform>%1 tenuto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tenuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation type="unfinished">
+            <numerusform>%1 rotto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 rotti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation type="unfinished">
+            <numerusform>STAMPE  ·  %1 conservata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>STAMPE  ·  %1 conservate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation type="unfinished">
+            <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation type="unfinished">
+            <numerusform>%1 squilibrio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 squilibri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation type="unfinished">
+            <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation type="unfinished">
+            <numerusform>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation type="unfinished">
+            <numerusform>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Sweep: tutti i %1 valori sono falliti — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation type="unfinished">
+            <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation type="unfinished">
+            <numerusform>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Solo %1 simboli prezzati — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 feed</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 feed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 richiesta evasa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 richieste evase</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation type="unfinished">
+            <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 valore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 valori</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation type="unfinished">
+            <numerusform>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ TUTTI i %1 fill letti come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation type="unfinished">
+            <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</numerusform>
+            <numerusform></numerusform>
+            <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 corrisponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform> · %1 mostrato</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · %1 mostrati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation type="unfinished">
+            <numerusform>Tentativo %1 — %2 superata %3, %4:
+</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tentativo %1 — %2 superate %3, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 regola leggibile</numerusform>
+            <numerusform></numerusform>
+            <numerusform>su %1 regole leggibili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform>%1 non valutabile</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 non valutabili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · —% tenuti (%1 decisi; non indico una percentuale sotto %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barre · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation type="unfinished">
+            <numerusform>%1 senza stop escluso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 senza stop esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform>%1 stimata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 stimate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation type="unfinished">
+            <numerusform>REGISTRO · %1 eseguito conservato, il più vecchio %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation type="unfinished">
+            <numerusform>, ordini in attesa cancellati su %1 altro simbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>, ordini in attesa cancellati su altri %1 simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altro...</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation type="unfinished">
+            <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform>%1 classificata · trend %2  debole %3  range %4  volatile %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 classificate · trend %2  debole %3  range %4  volatile %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation type="unfinished">
+            <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 di %3 mostrati · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · ordinati per %2 · %3 mostrati di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation type="unfinished">
+            <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform>+%1 nuova</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 nuove</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform>+%1 aumentata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 aumentate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform>-%1 ridotta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 ridotte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform>%1 azzerata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 azzerate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform>-%1 ridotta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 ridotte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform>-%1 chiusa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 chiuse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform>(%1 caldo)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>(%1 caldi)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation type="unfinished">
+            <numerusform>uno sponsor monitorato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sponsor monitorati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation type="unfinished">
+            <numerusform>uno sponsor monitorato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sponsor monitorato</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation type="unfinished">
+            <numerusform>un emittente questa settimana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 emittenti questa settimana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation type="unfinished">
+            <numerusform>un emittente questa settimana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 emittente questa settimana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation type="unfinished">
+            <numerusform>ultimo giorno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ultimi %1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation type="unfinished">
+            <numerusform>%1 GIORNO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 GIORNI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation type="unfinished">
+            <numerusform>%1 GIORNO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 GIORNO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</numerusform>
+            <numerusform>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</numerusform>
+            <numerusform>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 deposito di acquisto</numerusform>
+            <numerusform>%1 di depositi di acquisto</numerusform>
+            <numerusform>%1 depositi di acquisto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 di vendita</numerusform>
+            <numerusform>%1 di vendita</numerusform>
+            <numerusform>%1 di vendita</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 emittente per ricavi</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 emittenti per ricavi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation type="unfinished">
+            <numerusform>%1 nuovo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 nuovi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation type="unfinished">
+            <numerusform>%1 eliminato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 eliminati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation type="unfinished">
+            <numerusform>%1 riformulato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 riformulati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation type="unfinished">
+            <numerusform>%1 invariato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 invariati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altro dichiarante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri dichiaranti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation type="unfinished">
+            <numerusform>%1 dipendente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 dipendenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation type="unfinished">
+            <numerusform>+%1 marchio noto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 marchi noti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altra citata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altre citate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation type="unfinished">
+            <numerusform>+%1 controllata registrata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 controllate registrate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation type="unfinished">
+            <numerusform>+%1 altra offshore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altre offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation type="unfinished">
+            <numerusform>+%1 giurisdizione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 giurisdizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation type="unfinished">
+            <numerusform>%1 entità</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entità</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation type="unfinished">
+            <numerusform>%1 livello</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 livelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barre (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1g</numerusform>
+            <numerusform>%1g</numerusform>
+            <numerusform>%1g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation type="unfinished">
+            <numerusform>%1 settimana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 settimane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation type="unfinished">
+            <numerusform>%1 anno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 anni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation type="unfinished">
+            <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation type="unfinished">
+            <numerusform>Sostituita %1 occorrenza.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Sostituite %1 occorrenze.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 altro simbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation type="unfinished">
+            <numerusform>%1 test</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 test</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 altro livello</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altri livelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 livello morto — pulizia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 livelli morti — pulizia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>FEED OBSOLETI · %1 idea in classifica</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FEED OBSOLETI · %1 idee in classifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>%1 idea in classifica</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 idee in classifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tick</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tick</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 studio non mostrato - %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 riquadri studio non mostrati - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation type="unfinished">
+            <numerusform>Elimina %1 disegno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Elimina %1 disegni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 senza dati sulle commissioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation type="unfinished">
+            <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation type="unfinished">
+            <numerusform>Commissioni: %1 trade stimato dal tuo piano tariffario</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Commissioni: %1 trade stimati dal tuo piano tariffario</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation type="unfinished">
+            <numerusform>%1 SIMBOLO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SIMBOLI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Vol %1  -  %2 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation type="unfinished">
+            <numerusform>%1 secondo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 secondi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 altra condizione su questo setup</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 altre condizioni su questo setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation type="unfinished">
+            <numerusform>REPORT EVAL · %1 · %2 · %3 sessione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>REPORT EVAL · %1 · %2 · %3 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation type="unfinished">
+            <numerusform>max %1 contratto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>max %1 contratti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation type="unfinished">
+            <numerusform>min %1 giorno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>min %1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>valutazione di %1 di %2 fill</numerusform>
+            <numerusform></numerusform>
+            <numerusform>valutazione di %1 di %2 fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>Hai chiuso %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Hai chiuso %1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation type="unfinished">
+            <numerusform>in %1 sessione questo mese.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>in %1 sessioni questo mese.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation type="unfinished">
+            <numerusform>%1 round trip chiuso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 round trip chiusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation type="unfinished">
+            <numerusform>%1 immagine</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 immagini</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation type="unfinished">
+            <numerusform>Target non raggiunto in %1 sessione: %2 di %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Target non raggiunto in %1 sessioni: %2 di %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation type="unfinished">
+            <numerusform>Max %1 contratto: questo ordine potrebbe portarti a %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Max %1 contratti: questo ordine potrebbe portarti a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation type="unfinished">
+            <numerusform>%1 cattura registrata ma assente dal disco</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 catture registrate ma assenti dal disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CATTURA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CATTURE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation type="unfinished">
+            <numerusform>%1  (%2 riga)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1  (%2 righe)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fill analizzato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fill analizzati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 riga non-fill filtrata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 righe non-fill filtrate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation type="unfinished">
+            <numerusform>→ %1 round trip</numerusform>
+            <numerusform></numerusform>
+            <numerusform>→ %1 round trip</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 riga saltata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 righe saltate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation type="unfinished">
+            <numerusform>registrazione di %1 fill…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrazione di %1 fill…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>registrazione… %1 di %2 fill</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrazione… %1 di %2 fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation type="unfinished">
+            <numerusform>Eliminare “%1” e la sua %2 connessione?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Eliminare “%1” e le sue %2 connessioni?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation type="unfinished">
+            <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove la %1 connessione di questo nodo. Continuare?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove le %1 connessioni di questo nodo. Continuare?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation type="unfinished">
+            <numerusform>%1 in pari</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 in pari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade registrato automaticamente oggi</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trade registrati automaticamente oggi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation type="unfinished">
+            <numerusform>Copiato %1 tag dal trade sopra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Copiati %1 tag dal trade sopra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>su %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Tag rimossi da %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tag rimossi da %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Taggato %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Taggati %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation type="unfinished">
+            <numerusform>questo trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation type="unfinished">
+            <numerusform>Esportazione di %1 trade…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Esportazione di %1 trade…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation type="unfinished">
+            <numerusform>Esportato %1 trade → %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Esportati %1 trade → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation type="unfinished">
+            <numerusform>1 minuto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 minuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 altro avviso scattato: %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>altri %1 avvisi scattati, l&apos;ultimo: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation type="unfinished">
+            <numerusform>· %1 visita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>· %1 visite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation type="unfinished">
+            <numerusform>solo %1 visita distinta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>solo %1 visite distinte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike fuori vista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strike fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ASPETTATIVE DI VENDITA · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>DETTAGLIO YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DETTAGLIO YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation type="unfinished">
+            <numerusform>NOWCAST · ULTIMO %1 TRIMESTRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>NOWCAST · ULTIMI %1 TRIMESTRI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>OUTPUT YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>OUTPUT YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RICHIESTE INIZIALI · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>RAPPORTO V/U · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RAPPORTO V/U · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation type="unfinished">
+            <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMI %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>CRESCITA M2 YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRESCITA M2 YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ATTIVITÀ · ULTIMO %1 MESE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ATTIVITÀ · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DOMANDA TOTALE · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation type="unfinished">
+            <numerusform>%1 controllata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 controllate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation type="unfinished">
+            <numerusform>mostrati %1 di %2 dato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrati %1 di %2 dati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation type="unfinished">
+            <numerusform>%1 discorso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 discorsi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>TREND · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TREND · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation type="unfinished">
+            <numerusform>ACCETTATO · ULTIMA %1 OP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACCETTATO · ULTIME %1 OP</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation type="unfinished">
+            <numerusform>B/C = domanda · Ind% = estero · %1 asta/90g</numerusform>
+            <numerusform></numerusform>
+            <numerusform>B/C = domanda · Ind% = estero · %1 aste/90g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation type="unfinished">
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONSENSO — %1 analisti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation type="unfinished">
+            <numerusform>di %1 peer</numerusform>
+            <numerusform></numerusform>
+            <numerusform>di %1 peer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation type="unfinished">
+            <numerusform>%1 provvedimento sui farmaci</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 provvedimenti sui farmaci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation type="unfinished">
+            <numerusform>%1 richiamo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 richiami</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation type="unfinished">
+            <numerusform>%1 di %2 sessione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 di %2 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation type="unfinished">
+            <numerusform>Media %1 settore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Media %1 settori</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nave · %2 vicino ai chokepoint</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navi · %2 vicino ai chokepoint</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation type="unfinished">
+            <numerusform>%1 giurisdizione · %2 complete</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 giurisdizioni · %2 complete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nave vicino a 7 stretti · noli</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navi vicino a 7 stretti · noli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation type="unfinished">
+            <numerusform>mostrati %1 di %2 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrati %1 di %2 strike</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strike</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation type="unfinished">
+            <numerusform>%1 scadenza non letta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 scadenze non lette</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 BARRE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 PERCORSO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 PERCORSI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation type="unfinished">
+            <numerusform>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ventaglio di moto browniano geometrico — %1 percorsi · cono percentile empirico ±σ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation type="unfinished">
+            <numerusform>MONTE-CARLO · %1 percorso · %2g</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MONTE-CARLO · %1 percorsi · %2g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 giorno con chiusura &lt;= 0 escluso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 giorni con chiusura &lt;= 0 esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 orario di barra con chiusura &lt;= 0 escluso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 orari di barra con chiusura &lt;= 0 esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>— · %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 riga · in coda</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 righe · in coda</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation type="unfinished">
+            <numerusform>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 simboli  ·  ★ / clic destro per fissare i preferiti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pannello</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pannelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation type="unfinished">
+            <numerusform>su %1 monitor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>su %1 monitor</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Workspace esportato in %1 (%2 impostazione)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Workspace esportato in %1 (%2 impostazioni)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Workspace importato da %1 (%2 impostazione)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Workspace importato da %1 (%2 impostazioni)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CORRISPONDENZA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CORRISPONDENZE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ATTIVAZIONE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ATTIVAZIONI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation type="unfinished">
+            <numerusform>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barre escluse (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 voce — le frecce la scorrono, digitare filtra.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 voci — le frecce le scorrono, digitare filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ROUND TRIP</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation type="unfinished">
+            <numerusform>%1 PANNELLO APERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 PANNELLI APERTI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation type="unfinished">
+            <numerusform>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation type="unfinished">
+            <numerusform>per %1 posizione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>per %1 posizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Ricezione — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Ricezione — %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Completato — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Completato — %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation type="unfinished">
+            <numerusform>1 simbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation type="unfinished">
+            <numerusform>Cancellato — %1 slice rimanente</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cancellato — %1 slice rimanenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation type="unfinished">
+            <numerusform>… altra %1 slice</numerusform>
+            <numerusform></numerusform>
+            <numerusform>… altre %1 slice</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>in %1 sessione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>in %1 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation type="unfinished">
+            <numerusform>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation type="unfinished">
+            <numerusform>1 segnalazione</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 segnalazioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation type="unfinished">
+            <numerusform>Normalizzazione di %1 suono…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Normalizzazione di %1 suoni…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation type="unfinished">
+            <numerusform>Voce: voce della nave — %1 clip caricata</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Voce: voce della nave — %1 clip caricate</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -2975,10 +2975,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>ティックデータ待ち</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ティック</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>平均レンジ</translation>
     </message>
@@ -3009,10 +3005,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>ポジション %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m で %2 件中 %1 件の価格サンプル</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3093,14 +3085,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Speech</source>
         <translation>講演</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 件の講演</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 件表示</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3325,14 +3309,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>コードを使用</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>アラート  %1 件 有効  -  最新 %2 ブック</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>アラート  %1 件 有効  -  最新 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3571,14 +3547,6 @@ N = 発動から N 秒後に自動で再有効化。</translation>
         <translation>拒否: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>評価レポート · %1 · %2 · %3 セッション</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>評価レポート · %1 · %2 · %3 セッション</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>ルール: 開始 %1</translation>
     </message>
@@ -3609,14 +3577,6 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>日次損失上限なし</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>最大 %1 枚</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>最低 %1 日</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3821,14 +3781,6 @@ Fills journal to account SIM </source>
         <translation>ドリル シナリオをエクスポート</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>クリップは記録テープから撮影しますが、この時間帯にはありません。</translation>
     </message>
@@ -3875,10 +3827,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>マイ ボイスメモ (この範囲にはなし)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4315,10 +4263,6 @@ builds during equity option hours</source>
         <translation>%1 サイクル</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>別々の接触は %1 回のみ</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · テープ %2s</translation>
     </message>
@@ -4421,10 +4365,6 @@ builds during equity option hours</source>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>ポジション (遅延推定) — セッションの符号付きオプション出来高 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>表示外の行使価格 %1 件</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4617,10 +4557,6 @@ builds during equity option hours</source>
         <translation>価格帯</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 本を描画</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>チャート %1 · %2</translation>
     </message>
@@ -4693,14 +4629,6 @@ builds during equity option hours</source>
         <translation>このセッションに決済済みトレードはありません</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>日誌メモ</translation>
     </message>
@@ -4737,18 +4665,6 @@ builds during equity option hours</source>
         <translation>セッション %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>目標到達: %2 日目に残高 %1、取引日数 %3 日</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 セッションで目標未達: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 セッションで目標未達: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>評価は終了しました</translation>
     </message>
@@ -4759,10 +4675,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>日次損失上限に到達: このセッションはこれ以上取引できません</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4823,10 +4735,6 @@ builds during equity option hours</source>
     <message>
         <source>could not open %1</source>
         <translation>%1 を開けませんでした</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 行)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4925,10 +4833,6 @@ builds during equity option hours</source>
         <translation>日誌アーカイブ (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(自分のものではない)</translation>
     </message>
@@ -4977,14 +4881,6 @@ builds during equity option hours</source>
         <translation>効率 = ネット確保 ÷ 最大含み益 · ポジション保有中にティックごとに MFE/MAE を記録</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 件インポート (ティック記録なし)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 件は一度も含み益にならず</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>ギブバック</translation>
     </message>
@@ -5009,10 +4905,6 @@ builds during equity option hours</source>
         <translation>読み取り値 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 件 さらに</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>%1 以降でスコア</translation>
     </message>
@@ -5025,20 +4917,12 @@ builds during equity option hours</source>
         <translation>尊重率 = 維持 ÷ 判定 · 判定 &lt;%1 件 = ダッシュ · 監査であり、シグナルではありません</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 件 反応なし</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>尊重率</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ブレイク</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>%2 件中 %1 件のトレードを再生中</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4935,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>ストップ = ストップ価格またはギャップの始値</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 件 あいまい (1分間で両方に到達)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 件 記録テープなし</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 件 取得できず</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4987,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>R 算入</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2 件中 %1 件 (ブラケットのストップ)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5061,6 @@ builds during equity option hours</source>
         <translation>実約定のみ · 1 s ブック</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>%2 件中 %1 件の約定を採点中</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>スリッページ = 約定価格 vs 到着時仲値、+ = 支払い</translation>
     </message>
@@ -5209,24 +5073,12 @@ builds during equity option hours</source>
         <translation>先行 = 発注時の自分の価格での板数量 (ペーパー約定は 0 と仮定)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 件 記録ブックのない銘柄</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 件 約定時にブックなし</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>支払い</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>ミスとタグ付けされたトレードなし</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ミス %1 · %2 件</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5089,12 @@ builds during equity option hours</source>
         <translation>トレードなし</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 件</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>週</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 件</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = ネット P&amp;L ÷ ブラケットリスク</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>R なし %1 件を除外</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5321,10 +5161,6 @@ builds during equity option hours</source>
         <translation>記録テープを読み込みインジケーターを実行中…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>自前の記録テープ</translation>
     </message>
@@ -5333,16 +5169,8 @@ builds during equity option hours</source>
         <translation>ベンダーの足</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 本を除外 (別フィードの補完、または別銘柄の価格)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>これらの足では一度も発動しませんでした。ラインと、それが越えるべき値を確認してください。</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5185,16 @@ builds during equity option hours</source>
         <translation>全足とノイズの範囲内</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>先読みチェック: 自身の履歴だけで再実行できた発動はありません。</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>先読み: その時点までの足だけで、サンプル発動 %2 件中 %1 件が異なる結果になりました。このインジケーターは </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 時間</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>変動は発動した足の終値からのポイント、+ が有利になるよう符号付け。%1 本の </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 本</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5271,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>記録された足を読み取れませんでした (%1)。もう一度 RUN してください。</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5957,10 +5761,6 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>Quorvane ワークスペース JSON (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>ワークスペースをインポート</translation>
     </message>
@@ -5999,10 +5799,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>IMPORT</source>
         <translation>インポート</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6073,20 +5869,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>銘柄を入力 (ES, AAPL, SPY...) — Enter で選択、ESC で閉じる</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (入力どおり)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2 件中 %1 件一致</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 件一致 · 先物、FX、暗号資産 + 上場企業</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6111,10 +5895,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Search substring…</source>
         <translation>部分文字列を検索…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 行 · 追跡中</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6311,10 +6091,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>%1 件のポジションに決済注文を発注%2。約定はテープで確認</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>、さらに %1 銘柄の未約定注文を取消</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6563,10 +6339,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>累積 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… さらに +%1 分割</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7097,14 +6869,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>ヒストリカル足のバックフィル</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>受信中 — %1 本</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>完了 — %1 本</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>リクエストエラー</translation>
     </message>
@@ -7209,10 +6973,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>クリック → %1 を読み込み</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 取引中</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>グローバルマクロ ブリーフ</translation>
     </message>
@@ -7273,16 +7033,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>磁気嵐 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 件 注目)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>ウォームアップ中</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 件の地震 · 最大 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7293,20 +7045,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>平穏</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 件 活動中 · 最大カテゴリー %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU ガス %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 法域 · %2 件 包括的</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7375,10 +7115,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>チョークポイントに船舶が集中</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>7 つの海峡付近に %1 隻 · 貨物</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7537,10 +7273,6 @@ Open the Backtest panel, pick or write a strategy </source>
         <translation>実データでバックテスト中…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>指標</translation>
     </message>
@@ -7567,10 +7299,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 のアナリストカバレッジなし</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>コンセンサス — アナリスト %1 人</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7673,10 +7401,6 @@ needs two</source>
         <translation>段落の追加・削除なし — 文言は動いたが、開示内容は変わっていません。</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>さらに +%1</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>%1 の株主還元フィードに接続できませんでした</translation>
     </message>
@@ -7687,10 +7411,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>中央値</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>%1 社の同業中</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7827,10 +7547,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>翌日物 RRP データを待機中</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>受入額 · 直近 %1 回のオペ</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8037,10 +7753,6 @@ needs two</source>
         <translation>FRB バランスシート − 財務省口座 − リバースレポ</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>トレンド · 直近 %1 週</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>週次%1 · 青 = 流動性供給 / 赤 = 吸収</translation>
     </message>
@@ -8073,14 +7785,6 @@ needs two</source>
         <translation>ヴィンテージなし</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 件遅延</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 件取得失敗</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 前回</translation>
     </message>
@@ -8099,14 +7803,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>平均</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 系列 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 件中 %1 件が %3 の極値</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8141,20 +7837,12 @@ needs two</source>
         <translation>%1 に取得</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>%2 件の発表値のうち %1 件を表示</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>取引所タイムスタンプ %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>%1 別</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>%2 件中 上位 %1</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8215,10 +7903,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>治験中止</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>打ち切り / 中断 · 直近30日 · 中/後期 %1 件</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8289,10 +7973,6 @@ needs two</source>
         <translation>%1x に加速 — 市場のペースではありません</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%2 セッション中 %1</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>フィルター %1</translation>
     </message>
@@ -8303,10 +7983,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>セクター ヒートマップ</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>平均 %1 セクター</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8389,10 +8065,6 @@ needs two</source>
         <translation>これらの銘柄の気配はありません</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 件ヒット</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>前日比%</translation>
     </message>
@@ -8415,14 +8087,6 @@ needs two</source>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>FDA カタリスト レール</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>医薬品承認 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>リコール %1 件</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8627,14 +8291,6 @@ needs two</source>
         <translation>ショート γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>%2 件中 %1 件の行使価格を表示</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 件の行使価格</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>パネルがラダーには低すぎます — 高くしてください</translation>
     </message>
@@ -8739,16 +8395,8 @@ needs two</source>
         <translation>指標</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 人の予測者%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>稼働率</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>生産 前年比 · 直近 %1 か月</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8795,10 +8443,6 @@ needs two</source>
         <translation>企業 &amp; 消費者の景況感 · 100 = 長期トレンド</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 比率 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>月次 · V/U &gt; 1 逼迫 (青) / &lt; 1 緩和 (赤)%1</translation>
     </message>
@@ -8809,10 +8453,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>売上不確実性</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>売上見通し · 直近 %1 か月</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8829,10 +8469,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>前年比</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>全融資延滞率 · 直近 %1 四半期</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8871,10 +8507,6 @@ needs two</source>
         <translation>実質 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>小売 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>前週比</translation>
     </message>
@@ -8889,10 +8521,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>継続 前週比</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>新規失業保険申請 · 直近 %1 週</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8913,10 +8541,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>前回実績</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>ナウキャスト · 直近 %1 四半期</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8941,10 +8565,6 @@ needs two</source>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>推計石油需要 · 週次</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>総需要 · 直近 %1 週</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8979,20 +8599,8 @@ needs two</source>
         <translation>3ヶ月 年率</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 前年比 伸び率 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>景気後退 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>活動 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>さらに +%1…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9163,10 +8771,6 @@ needs two</source>
         <translation>新規 5%+ 保有</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>アクティビスト 13D 提出 · 直近21日 · 合計 %1 件</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ 事業体</translation>
     </message>
@@ -9211,16 +8815,8 @@ needs two</source>
         <translation>インサイダー %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>子会社 %1 社</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>最新 10-K に EX-21 子会社別紙がありません — 構造リングは利用不可</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 フィード</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9293,10 +8889,6 @@ needs two</source>
     <message>
         <source>Breadth</source>
         <translation>ブレッドス</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9375,10 +8967,6 @@ needs two</source>
         <translation>ニュースワイヤーを待機中…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 件一致</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>イールドカーブ データを待機中…</translation>
     </message>
@@ -9397,14 +8985,6 @@ needs two</source>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>本日のトップアイデア</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>フィードが古い · %1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 件のアイデアをランク付け</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9447,10 +9027,6 @@ needs two</source>
         <translation>夜間レンジ (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>さらに +%1 銘柄</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ブレイク</translation>
     </message>
@@ -9463,14 +9039,6 @@ needs two</source>
         <translation>試し済み</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 回 試し</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 回 試し</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 反応</translation>
     </message>
@@ -9481,14 +9049,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>一部買戻し</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>さらに +%1 価格帯</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>さらに +%1 価格帯</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9547,14 +9107,6 @@ needs two</source>
         <translation>%1 枚</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ティック × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 ポイント (%2 ティック)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>データを待機中…</translation>
     </message>
@@ -9599,10 +9151,6 @@ needs two</source>
         <translation>上限 $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>ストップなしの %1 件を除外</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>明日</translation>
     </message>
@@ -9625,10 +9173,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>予定された発表はありません</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 銘柄</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9775,10 +9319,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>1 call</source>
         <translation>1 件のコール</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 件のコール</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9985,22 +9525,6 @@ OPEN IT TO ARM</source>
         <translation>手数料: %1 件は推定、%2 件は手数料データなし (それらのネットはグロス)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>手数料: %1 件のトレードをあなたの料金表から推定</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>手数料: %1 件のトレードをあなたの料金表から推定</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>ファイルに書き込めません</translation>
     </message>
@@ -10201,10 +9725,6 @@ OPEN IT TO ARM</source>
         <translation>%1 でアラート</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>練行足、%1 ポイントのブロック</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>板をクリックするとクリックした価格に指値注文を発注。BUY/SELL は成行で送信。TP/SL </translation>
     </message>
@@ -10327,10 +9847,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* エッジ: %1 件を自分の料金表から推定</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 トレード — カーブなし</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10485,10 +10001,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>市場が選ばれていません。完全なオープニングデスクを開きます。</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 パネルを開きます</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>ダーク</translation>
     </message>
@@ -10515,10 +10027,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>データバンクが空です — 実行ファイルの横に databank.json がありません</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%2 件中 %1 件のファクトが一致</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10665,10 +10173,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 / %2 のエンジン足を待機中...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 本</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>ローリング Zスコア ヒート; |z|&gt;=2 = 平均回帰エントリー</translation>
     </message>
@@ -10693,16 +10197,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>エッジを設定して破産パスをシミュレーション…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 トレードで %1R 目標に到達)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 中なし</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 トレード</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10747,10 +10243,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>残差 · 平均 マゼンタ · ±1σ バンド</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 本</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10831,10 +10323,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>レジームテープ (古い → 新しい)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 本を分類 · トレンド %2  弱い %3  レンジ %4  高ボラ %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10933,10 +10421,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 周波数 (k = N あたりのサイクル数)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>第2: %1 本 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>低周波</translation>
     </message>
@@ -10961,10 +10445,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>パラメーターを設定して予測パスをシミュレーション…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 上</translation>
     </message>
@@ -10979,10 +10459,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>バリア %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>モンテカルロ · %1 パス · %2日</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11161,14 +10637,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>古い %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 件 待機中</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 件 一致</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / 満期時</translation>
     </message>
@@ -11197,20 +10665,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>設定するインジケーター:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>最大 %1 ペイン</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>チャートが低すぎます</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1 インジケーター非表示 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 インジケーターペイン非表示 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11293,10 +10753,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>プリセットを適用 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>%1 件の描画を削除</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>価格ドシエ — %1 · %2</translation>
     </message>
@@ -11309,10 +10765,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1  (%2 ティック %3 最新 %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 本 · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ゾーン %1-%2</translation>
     </message>
@@ -11323,10 +10775,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source> · %1% held</source>
         <translation> · %1% 維持</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 維持 (判定 %1 件。%2 件未満では率を示しません)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11393,20 +10841,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>足  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>約定  ·  %1 件保持</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
         <translation>%2 件中 最後の %1 件の約定を表示 (終値に最も近い)。下のチェックサムは全 %2 件を計上。</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>この足は私が保持する最古の約定 (%1) より前に確定しました。銘柄ごとに最後の %2 件の約定を保持 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11531,10 +10971,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 参照は利用できません</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>さらに +%1...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11751,10 +11187,6 @@ Trust and load it?</source>
     <message>
         <source>LUNCH</source>
         <translation>昼休み</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12015,10 +11447,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>決済済みトレードのみ · ΣR はブラケット付きトレードの合計 · — = データなし
 遵守 = 合格ルール / 読み取れたルール · ? = ドリルの記録からは評価不可 — 合格には数えません</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14073,14 +13501,6 @@ I never fill this in with a sample run.</source>
         <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4 個中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>ウォークフォワード: 完了したアウトオブサンプルのフォールドがありません — 期間を広げる、フォールドを減らす、またはより短い時間足を使ってください。</translation>
     </message>
@@ -14127,14 +13547,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>医薬品の承認 + リコール · 新薬 / 新適応 = カタリスト · 企業名は提出どおり (ティッカー対応なし)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %3 件中 %2 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · V で行 · 入力で絞り込み、+/- で追加・削除</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · %2 順 · %4 件中 %3 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · 入力で絞り込み</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14531,20 +13943,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>ラインと発火のタイミングを選んで 実行。インジケーターはこのチャートの銘柄と時間足で記録済みの足に対して実行され、各発火はすべての足と比べて測定されます。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>先読み: サンプルした発火 %2 回のうち %1 回が、その時点までの足だけでは異なる結果になりました。このインジケーターはリペイントするか読み込んだ履歴量に依存するため、これらの結果はライブで見えたであろうものを過大評価しています。</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>値動きは発火した足の終値からのポイントで、符号は + が有利方向；%1 本の期間は %2 です。MFE と MAE はその期間内の最良と最悪の値動きの中央値。各期間は一度に1回の発火を数え、セッションの切れ目はスキップ；全足 は同じサンプルの全足を同じ方法で読んだものです。過去の足ではライブの板、テープ、ガンマは利用できません。</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>%1 のクラッシュレポートがこのマシンにあります。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>このマシンに %1 件のクラッシュレポートがあり、最新は %2 のものです。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -15997,10 +15401,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 本  ·  %3 区分</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 件 逆指値なし</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17761,10 +17161,6 @@ Import a CSV or trade to issue a card.</source>
 CSV をインポートするかトレードするとカードを発行できます。</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>R 倍数の分布</translation>
     </message>
@@ -18085,14 +17481,6 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>タイルをクリックでキャプチャ全体を表示</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 件のキャプチャが記録済みですがディスクにありません</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 件のキャプチャが記録済みですがディスクにありません</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>このフィルターにキャプチャはありません。</translation>
     </message>
@@ -18107,14 +17495,6 @@ CSV をインポートするかトレードするとカードを発行できま�
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>何もインポートされていません — %1 日誌は変更されていません。</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” とその %2 件の接続を削除しますか?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” とその %2 件の接続を削除しますか?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18241,14 +17621,6 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>グループに変換</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>変換</translation>
     </message>
@@ -18259,14 +17631,6 @@ CSV をインポートするかトレードするとカードを発行できま�
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>振り返り · 引け</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 件の建値決済</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 件の建値決済</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18419,10 +17783,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>DAY NOTE</source>
         <translation>デイメモ</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 件のトレードを選択中 — エディターは現在の行のみ編集します。右クリックで %1 件すべてにタグ付け、または Ctrl+D で上の行のタグをコピー。</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18715,10 +18075,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>SECTION</source>
         <translation>セクション</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 件の項目 — 矢印で移動、入力で絞り込み。</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19401,14 +18757,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>プレミアム</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 株</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 銘柄が利用不可</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>ポートフォリオリスク</translation>
     </message>
@@ -19697,10 +19045,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Zスコア</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>ボラ %1  -  %2 本</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>ウォールボード</translation>
     </message>
@@ -19843,10 +19187,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>中央値 %1%2 · 上昇 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 回到達</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20173,10 +19513,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>バンド中央</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>チェーンのスナップショットを準備中 — 最初のグリッドは1分以内に表示されます</translation>
     </message>
@@ -20449,10 +19785,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>緩やかなドリフト</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t値</translation>
     </message>
@@ -20497,10 +19829,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>下降ドリフト</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 パス</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>スプレッドをショート (z &gt;= +2s)</translation>
     </message>
@@ -20543,10 +19871,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20873,10 +20197,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>インジケーター条件は %1 足で計算されます。アラートが無効な間は何も取得しません。</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>インジケーター条件は %2 の %1 足で計算されます (%3 本読み込み済み)。</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2 の %1 足はまだ読み込まれていません — このアラートは評価されておらず、別の時間足に切り替わることはありません。</translation>
     </message>
@@ -20895,10 +20215,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Clear all alerts?</source>
         <translation>すべてのアラートを消去しますか?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>すべてのアラート (合計 %1 件) を削除しますか? 元に戻せません。</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21317,20 +20633,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP ルーティングにはライブのデータソースが必要です (近日対応)。</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>取消 — 残り %1 分割</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>実行中 · %1/%2 · 次回 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>完了 · %1 株</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>親注文完了 — %1 株約定</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22041,20 +21345,12 @@ Press to open the channel.</source>
         <translation>評価不可 — ドリルはメモも評価も記録しません。日誌に試行を書き残せばここで採点されます</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>スコア %1%2 (%3 件のマーク)</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>評価不可 — これらのトレードに採点対象のタグがありません (ドリルはコンテキストタグのみ付与)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>評価不可 — 独自の条件です。ドリルはそれを判定するシグナルを記録しません</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>このセットアップにはさらに +%1 件の条件</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22131,22 +21427,6 @@ Press to open the channel.</source>
         <translation>音声が接続されていません</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>%1 件のトレードを決済しました</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>%1 件のトレードを決済しました</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>(今月 %1 セッション)。</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>(今月 %1 セッション)。</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>そのセッションはプラスで終了しました。</translation>
     </message>
@@ -22181,14 +21461,6 @@ Press to open the channel.</source>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%2 件中 %1 件のトレードにプレイブックのセットアップがあります。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22283,28 +21555,12 @@ Press to open the channel.</source>
         <translation>(空白)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 全 %1 件の約定が %2 として読み込まれました — 買い/売りの列が認識されていない可能性があり、トレードとして組み合わせられません。読み取った売買区分の生の値: %3。SIDE のマッピングを確認してください。</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 件の約定を解析</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>約定以外の %1 行を除外</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 件はインポート済み — スキップ</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 往復トレード 0 件 ⚠ (何も表示されません)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ 往復トレード %1 件</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22339,38 +21595,6 @@ Press to open the channel.</source>
         <translation>インポート完了 — ただし表示する内容はありません</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>上のトレードから %1 個のタグをコピー</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>上のトレードから %1 個のタグをコピー</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>(%1 件のトレードへ)。</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>(%1 件のトレードへ)。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>%1 件のトレードのタグを消去しました。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>%1 件のトレードのタグを消去しました。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 件のトレードにタグ付けしました。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 件のトレードにタグ付けしました。</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>このトレード</translation>
     </message>
@@ -22381,10 +21605,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>テープ読み込み中</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 件一致</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22427,14 +21647,6 @@ Press to open the channel.</source>
         <translation>検証を実行中</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 回発火</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>往復トレード %1 件</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>往復トレード</translation>
     </message>
@@ -22469,10 +21681,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— タグなし</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 件</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22553,10 +21761,6 @@ Press to open the channel.</source>
     <message>
         <source>Boot stage %1</source>
         <translation>起動ステージ %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>音声: 船の音声 — %1 クリップ読み込み済み</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22705,10 +21909,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>銘柄</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 本</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23407,10 +22607,6 @@ Press to open the channel.</source>
         <translation>最近の入札 (新しい順)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>堅調</translation>
     </message>
@@ -23501,10 +22697,6 @@ Press to open the channel.</source>
     <message>
         <source>Sh/print</source>
         <translation>株/約定</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24007,10 +23199,6 @@ Press to open the channel.</source>
         <translation>%1 銘柄</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>先物はサインインが必要、暗号資産は無料で配信</translation>
     </message>
@@ -24053,10 +23241,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>このポジションに有効な保護ストップがありません</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>保護ストップが %1 件有効 - トレーリングにはちょうど 1 件が必要です</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24223,24 +23407,12 @@ Press to open the channel.</source>
         <translation>%1 箇所を置換しました。</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>ガンマウォール · 表示範囲外の行使価格 %1 件</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>ガンマウォール</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>ガンマ OI+出来高 · 表示範囲外 %1 件</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>ガンマ OI+出来高</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 件一致</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25675,10 +24847,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 解析エラー</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>行使価格 %1 件 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 チェーンが空</translation>
     </message>
@@ -25873,10 +25041,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     <message>
         <source>Tick Bars</source>
         <translation>ティックバー</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 ティック</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26771,14 +25935,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>PDL / 現値 / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>無効レベル %1 件 — 整理</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>無効レベル %1 件 — 整理</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>モーニング パケット · セッションは 00Z で切替 · 夜間 = 00Z-%1、Vx は過去数日の同じ経過時間帯との比較 · カレンダー時刻 = 通常の ET 時間枠 · 日誌統計は %2 を除外</translation>
     </message>
@@ -27313,10 +26469,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Deribit オプション · ATM IV (%)、各限月自身のフォワード基準</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>未読込の限月 %1 件</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28087,10 +27239,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。書き込みが回復するまで、ステータスバーに「日誌未保存」と表示されます。</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>ウェイトを計算するには小さすぎるブック</translation>
     </message>
@@ -28113,10 +27261,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>取引日数不足</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -28999,676 +28143,36 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>M月d日 (ddd) HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 件一致</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 回発火</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>表示外の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 回到達</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>別々の接触は %1 回のみ</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 件の約定を解析</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ 往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 本</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 本を除外 (別フィードの補完、または別銘柄の価格)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 件の講演</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>トレンド · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>受入額 · 直近 %1 回のオペ</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>生産 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 比率 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>売上見通し · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>全融資延滞率 · 直近 %1 四半期</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>小売 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>新規失業保険申請 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>ナウキャスト · 直近 %1 四半期</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>総需要 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 前年比 伸び率 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>活動 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>平均 %1 セクター</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>医薬品承認 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>リコール %1 件</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 件の行使価格</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>未読込の限月 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>子会社 %1 社</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>フィードが古い · %1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>さらに +%1 銘柄</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>音声: 船の音声 — %1 クリップ読み込み済み</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 パネルを開きます</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 件の項目 — 矢印で移動、入力で絞り込み。</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 本</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>%1 件の描画を削除</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… さらに +%1 分割</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>取消 — 残り %1 分割</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 行 · 追跡中</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>受信中 — %1 本</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>完了 — %1 本</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>コンセンサス — アナリスト %1 人</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>%1 社の同業中</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>ガンマウォール · 表示範囲外の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>このセットアップにはさらに +%1 件の条件</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>最大 %1 枚</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>最低 %1 日</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>7 つの海峡付近に %1 隻 · 貨物</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 トレード</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 箇所を置換しました。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 箇所を置換しました。</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>約定以外の %1 行を除外</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>約定以外の %1 行を除外</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 行をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 行をスキップ</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>%1 件の約定を記帳中…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>%1 件の約定を記帳中…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>本日 %1 件のトレードを自動記録</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>本日 %1 件のトレードを自動記録</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>%1 件のトレードをエクスポート中…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>%1 件のトレードをエクスポート中…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 件のトレードをエクスポート → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 件のトレードをエクスポート → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 の %1 日を除外</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 の %1 日を除外</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>%1 件のキューを正規化中…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>%1 件のキューを正規化中…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 法域 · %2 件 包括的</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>モンテカルロ · %1 パス · %2日</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 パス</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>ボラ %1  -  %2 本</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 トレード — カーブなし</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>%1を%2切り離しました</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 個のパネル</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 個のパネル</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>%1 台のモニターにまたがって</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>%1 台のモニターにまたがって</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>%1決済注文を発注%2。約定はテープで確認</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>%1 件のポジションに</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>%1 件のポジションに</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · キャプチャフォルダーの%2 (%3) · データベース %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>決済済み往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>決済済み往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>画像 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>画像 %1 件</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>記帳中… %1 / %2 件の約定</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>記帳中… %1 / %2 件の約定</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>今日より前の%2、あなた自身の%1と比較しています。クリックで閉じます。</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>%1セッション</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1セッション</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 キャプチャ</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 キャプチャ</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 トレード</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 トレード</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>%2 件中 %1 件の約定を採点中</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>%2 件の発表値のうち %1 件を表示</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>%2 件中 %1 件の行使価格を表示</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%2 セッション中 %1</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2 %1 件のトレードで保護ストップを設定</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2 %1 件のトレードを記録済み</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>スコア %1%2 (%3 件のマーク)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>%1 セッション中</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>%1 セッション中</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2 %1 セッションがプラスで終了しました。</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>平均利益は平均損失の %1 倍 — %2、%3。</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>勝ち %1 件</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>勝ち %1 件</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>負け %1 件</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>負け %1 件</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>%1の平均保有は %2、%3は %4でした。</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>勝ちトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>勝ちトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>負けトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>負けトレード %1 件</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>%1 社中</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>%1 社中</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 件のファクト</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 件のファクト</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 セクション</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 セクション</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>読み取り専用、船のデータバンクから直接</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 件有効</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 件約定</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 件取消</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>描画 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>描画 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>インジケーター %1 件</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>インジケーター %1 件</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29687,240 +28191,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 本</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>変化点 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>変化点 %1 件</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>2状態ガウス HMM · EM %1 回反復 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>リターン %1 件</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>リターン %1 件</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>マニフェストを適用: %1、%2。</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 件のマッピングを書き込み</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 件のマッピングを書き込み</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 件をスキップまたは拒否</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>ライブラリ内のファイル %1 件%2。</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>ライブラリ内のファイル %1 件%2。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4。</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 件の約定をインポート</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 件の約定をインポート</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>重複 %1 件をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>重複 %1 件をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>往復トレード %1 件を作成</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>往復トレード %1 件を作成</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>未決済ポジション %1 件</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>未決済ポジション %1 件</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>目標到達: %2 日目に残高 %1、取引日数 %3 日</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 件の地震 · 最大 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 人の予測者%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>これより前の %1 セッション</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>これより前の %1 セッション</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2 (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>ATM 付近の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>ATM 付近の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>限月 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>限月 %1 件</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>先行 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>第2: %1 本 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 ティック × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 ポイント (%2 ティック)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2、%3 · %4% %5 · %6 ポイント (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 日</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 日</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>プラス %1 日</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>勝敗の決まったトレード %1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>勝敗の決まったトレード %1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2 %1 件がプラスで決済されました。</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29951,20 +28243,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1 件一致</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 件 一致</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>%1以降</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>行使価格 %1 件 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29999,20 +28279,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自動バックアップが停止しました: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していないバックアップは保持しません。これは一時停止であり、オフではありません: 「今すぐバックアップ」でいつでも実行でき、検証できた世代があれば自動バックアップは再開し、何もしなければ 1 日後と次回起動時に再試行します。</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>決済直後のトレード %1 件がまだデータベースに書き込まれていません</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>建玉 %1 件が残っている間は待機します — まもなく再試行します。</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 件</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30603,22 +28871,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>市場連動度 - 全ペアの平均|RHO|</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>銀行与信総額 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>銀行与信総額 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1カ月 %1 · %2 · RS = セクター − SPY · ヒートは列ごとに正規化</translation>
     </message>
@@ -30659,10 +28911,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 白 · 買われ過ぎ/売られ過ぎ -20/-80 赤/青</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4週 %1 Mb/d</translation>
     </message>
@@ -30699,32 +28947,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>アラート  %1 件 有効</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 回</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 回</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1ありました。最新は %2 です。原因を確認したいと思います。</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 回のガンマ更新</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 回連続のガンマ更新</translation>
     </message>
     <message>
         <source>
@@ -30753,14 +28981,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>, the open trade flattened</source>
         <translation>、建玉は決済</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30799,22 +29019,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
     </message>
@@ -30823,80 +29027,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>水準はまだなし</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>デスク: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 回 維持</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 回 ブレイク</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>インバランス %1</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>インバランス %1</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>%1 で読み取り専用 JSON を配信中 — %2、%3。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>フィード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>フィード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>応答済みリクエスト %1 件</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>応答済みリクエスト %1 件</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30967,10 +29103,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>ここにさらに +%1</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -31011,70 +29143,8 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>安定</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>%1 個</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>%1 個</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>試行 %1 — %3中 %2 件合格、%4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>読み取れたルール %1 件</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>読み取れたルール %1 件</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 件は評価不可</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 本 · %2 → %3</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 件は推定</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 件は手数料データなし</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 トレードで %1R 目標に到達)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31179,30 +29249,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>両方</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 新規</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 買い増し</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 削減</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 全売却</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 削減</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 全売却</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -31461,14 +29507,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>取引所の約定をセッション速度で再生 - 変化はセッション最初の約定との比較</translation>
     </message>
     <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
-    </message>
-    <message>
         <source>%1 — not enough bars (%2/%3)</source>
         <translation>%1 — バー不足 (%2/%3)</translation>
     </message>
@@ -31599,18 +29637,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30日の市場内取引期間での%1 / %2の提出 · % 持分 = その取引の、取引前のインサイダー保有に対する比率</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>買い %1 件</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>売り %1 件</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>売り %1 件</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31937,54 +29963,6 @@ covers listed companies — equities only</source>
     <message>
         <source>FY%1</source>
         <translation>%1年度</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>新規 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>削除 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>改訂 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>変更なし %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>さらに +%1 提出者</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>従業員 %1 人</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>既知ブランド +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>さらに +%1 社言及</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>登録子会社 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>さらに +%1 オフショア</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 法域</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 社</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -32499,14 +30477,6 @@ covers listed companies — equities only</source>
         <translation>%1 · スポット %2 · ATR %3 · バンド ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 水準</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 水準</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>支持 %1</translation>
     </message>
@@ -32571,14 +30541,6 @@ covers listed companies — equities only</source>
         <translation>%1 · 古い · %2秒</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 本 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 本 (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>パワー比 %1%</translation>
     </message>
@@ -32617,10 +30579,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>原資産 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1日</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32873,14 +30831,6 @@ covers listed companies — equities only</source>
     <message>
         <source>regime shift</source>
         <translation>レジーム転換</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1週</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1年</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -37688,6 +35638,2103 @@ covers listed companies — equities only</source>
     <message>
         <source>C&amp;I loans</source>
         <translation>C&amp;I 融資</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>さらに +%1...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 株</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 銘柄が利用不可</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 箇所を置換しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>さらに +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>さらに +%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 回 試し</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>さらに +%1 価格帯</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>無効レベル %1 件 — 整理</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>フィードが古い · %1 件のアイデアをランク付け</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 件のアイデアをランク付け</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>ATM 付近の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>限月 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>ガンマウォール · 表示範囲外の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>ガンマ OI+出来高 · 表示範囲外 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 件 待機中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 件 一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>行使価格 %1 件 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 ティック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>最大 %1 ペイン</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 インジケーターペイン非表示 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>%1 件の描画を削除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>約定  ·  %1 件保持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>台帳 · %1 件の約定を保持、最古 %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 本 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 維持 (判定 %1 件。%2 件未満では率を示しません)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 回 維持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 回 ブレイク</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 件は推定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 件は手数料データなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>手数料: %1 件のトレードをあなたの料金表から推定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 ティック × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 ポイント (%2 ティック)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>ストップなしの %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>ボラ %1  -  %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>マイ ボイスメモ (この範囲に %1 件)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>%1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2 %1 件のトレードにプレイブックのセットアップあり</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2 %1 件のトレードで保護ストップを設定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2 %1 件のトレードを記録済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>スコア %1%2 (%3 件のマーク)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>このセットアップにはさらに +%1 件の条件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>評価レポート · %1 · %2 · %3 セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>最大 %1 枚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>最低 %1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>試行 %1 — %3中 %2 件合格、%4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>読み取れたルール %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 件は評価不可</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 件 逆指値なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 件インポート (ティック記録なし)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 件は一度も含み益にならず</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 件 さらに</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 件 反応なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>%2 件中 %1 件の約定を採点中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 件 記録ブックのない銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 件 約定時にブックなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 件 取得できず</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ミス %1 · %2 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>R なし %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>%2 件中 %1 件のトレードを再生中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 件 あいまい (1分間で両方に到達)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 件 記録テープなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2 件中 %1 件 (ブラケットのストップ)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>%1 件のトレードを決済しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>(今月 %1 セッション)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2 %1 セッションがプラスで終了しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>%1 セッション中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>勝ち %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>負け %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>勝ちトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>負けトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2 %1 件がプラスで決済されました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>勝敗の決まったトレード %1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2 %1 件のトレードにプレイブックのセットアップがあります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>%1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>建玉 %1 件が残っている間は待機します — まもなく再試行します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>決済済み往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>画像 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>目標到達: %2 日目に残高 %1、取引日数 %3 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 セッションで目標未達: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>最大 %1 枚: この注文で %2 になる可能性があります</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 件のキャプチャが記録済みですがディスクにありません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 キャプチャ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 トレード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 行)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 全 %1 件の約定が %2 として読み込まれました — 買い/売りの列が認識されていない可能性があり、トレードとして組み合わせられません。読み取った売買区分の生の値: %3。SIDE のマッピングを確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 件の約定を解析</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>約定以外の %1 行を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 件はインポート済み — スキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ 往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 行をスキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>%1 件の約定を記帳中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>記帳中… %1 / %2 件の約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 件の約定をインポート</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>重複 %1 件をスキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>往復トレード %1 件を作成</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>未決済ポジション %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” とその %2 件の接続を削除しますか?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 件の建値決済</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>%1 件のトレードを選択中 — エディターは現在の行のみ編集します。右クリックで %1 件すべてにタグ付け、または Ctrl+D で上の行のタグをコピー。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>本日 %1 件のトレードを自動記録</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>上のトレードから %1 個のタグをコピー</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>(%1 件のトレードへ)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>%1 件のトレードのタグを消去しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 件のトレードにタグ付けしました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 トレード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>%1 件のトレードをエクスポート中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 件のトレードをエクスポート → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 本を描画</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 回連続のガンマ更新</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>インジケーター条件は %2 の %1 足で計算されます (%3 本読み込み済み)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>すべてのアラート (合計 %1 件) を削除しますか? 元に戻せません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効  -  最新 %2 ブック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効  -  最新 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>さらに %1 件のアラートが発動、最後：%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>フィード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>応答済みリクエスト %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m で %2 件中 %1 件の価格サンプル</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 回到達</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>別々の接触は %1 回のみ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>表示外の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>練行足、%1 ポイントのブロック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 トレード — カーブなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>インバランス %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>%1 個</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>銀行与信総額 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 人の予測者%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>売上見通し · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>小売 前年比 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>ナウキャスト · 直近 %1 四半期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>生産 前年比 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>新規失業保険申請 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 比率 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>全融資延滞率 · 直近 %1 四半期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 前年比 伸び率 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>活動 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>総需要 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>アクティビスト 13D 提出 · 直近21日 · 合計 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>さらに +%1 提出者</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>従業員 %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>既知ブランド +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>さらに +%1 社言及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>登録子会社 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>さらに +%1 オフショア</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 法域</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 社</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>子会社 %1 社</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 フィード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>%1 社中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 水準</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>%2 件の発表値のうち %1 件を表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 件遅延</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 件取得失敗</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 系列 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2 件中 %1 件が %3 の極値</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>さらに +%1…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 件の講演</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 件表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>週次ドル供給額 · %1 · 直近 %2 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>トレンド · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>受入額 · 直近 %1 回のオペ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1年</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>コンセンサス — アナリスト %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>新規 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>削除 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>改訂 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>変更なし %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 新規</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 買い増し</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 削減</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 全売却</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>買い %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>売り %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 削減</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 全売却</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>%1 社の同業中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>医薬品承認 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>リコール %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2 件中 上位 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %3 件中 %2 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · V で行 · 入力で絞り込み、+/- で追加・削除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · %2 順 · %4 件中 %3 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · 入力で絞り込み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%2 セッション中 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 件ヒット</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>平均 %1 セクター</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>打ち切り / 中断 · 直近30日 · 中/後期 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 件 注目)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 件の地震 · 最大 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 件 活動中 · 最大カテゴリー %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 隻 · %2 隻がチョークポイント付近</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 法域 · %2 件 包括的</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>7 つの海峡付近に %1 隻 · 貨物</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 取引中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>%2 件中 %1 件の行使価格を表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 件の行使価格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>未読込の限月 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>変化点 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 本 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>第2: %1 本 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>リターン %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 パス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>モンテカルロ · %1 パス · %2日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>終値 &lt;= 0 の %1 日を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>終値 &lt;= 0 のバー時刻 %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 本を分類 · トレンド %2  弱い %3  レンジ %4  高ボラ %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 トレードで %1R 目標に到達)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 行 · 追跡中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2 件中 %1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 件一致 · 先物、FX、暗号資産 + 上場企業</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 個のパネル</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>%1 台のモニターにまたがって</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>ワークスペースを %1 にエクスポートしました (%2 件の設定)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>%1 からワークスペースをインポートしました (%2 件の設定)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2 (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>これより前の %1 セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 回発火</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 本を除外 (別フィードの補完、または別銘柄の価格)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>先読み: サンプルした発火 %2 回のうち %1 回が、その時点までの足だけでは異なる結果になりました。このインジケーターはリペイントするか読み込んだ履歴量に依存するため、これらの結果はライブで見えたであろうものを過大評価しています。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 時間</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>このマシンに %1 件のクラッシュレポートがあり、最新は %2 のものです。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 件の項目 — 矢印で移動、入力で絞り込み。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%2 件中 %1 件のファクトが一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 件のファクト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 セクション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>描画 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>インジケーター %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 パネルを開きます</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>%1 銘柄の未約定注文を取消 — 保有ポジションなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>%1 件のポジションに</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>、さらに %1 銘柄の未約定注文を取消</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>デスク稼働 — ペーパー、%1 枚: %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>プラス %1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>受信中 — %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>完了 — %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 件有効</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 件約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 件取消</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>保護ストップが %1 件有効 - トレーリングにはちょうど 1 件が必要です</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>取消 — 残り %1 分割</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>完了 · %1 株</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>親注文完了 — %1 株約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… さらに +%1 分割</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 件のコール</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>ライブラリ内のファイル %1 件%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>%1 件のキューを正規化中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 件のマッピングを書き込み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 件をスキップまたは拒否</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>音声: 船の音声 — %1 クリップ読み込み済み</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

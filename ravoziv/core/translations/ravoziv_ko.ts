@@ -2971,10 +2971,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>틱 데이터 대기 중</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 틱</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>평균 범위</translation>
     </message>
@@ -3005,10 +3001,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>포지션 %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m 동안 가격 샘플 %2개 중 %1개</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3089,14 +3081,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Speech</source>
         <translation>연설</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>연설 %1건</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1건 표시</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3321,14 +3305,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>코드 사용</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>알림  %1개 활성  -  최근 %2 북</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>알림  %1개 활성  -  최근 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3567,14 +3543,6 @@ N = 발동 N초 후 자동 재활성화.</translation>
         <translation>거부됨: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>평가 보고서 · %1 · %2 · %3 세션</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>평가 보고서 · %1 · %2 · %3 세션</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>규칙: 시작 %1</translation>
     </message>
@@ -3605,14 +3573,6 @@ N = 발동 N초 후 자동 재활성화.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>일일 손실 한도 없음</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>최대 %1계약</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>최소 %1일</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3817,14 +3777,6 @@ Fills journal to account SIM </source>
         <translation>드릴 시나리오 내보내기</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1분</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>클립은 기록된 테이프로 촬영하는데, 이 구간에는 없습니다.</translation>
     </message>
@@ -3871,10 +3823,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>내 음성 메모 (이 구간에 없음)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>내 음성 메모 (이 구간에 %1개)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4311,10 +4259,6 @@ builds during equity option hours</source>
         <translation>%1 주기</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>개별 접촉 %1회뿐</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · 테이프 %2s</translation>
     </message>
@@ -4417,10 +4361,6 @@ builds during equity option hours</source>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>포지셔닝 (지연 추정) — 세션 부호 옵션 거래량 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>화면 밖 행사가 %1개</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4609,10 +4549,6 @@ builds during equity option hours</source>
         <translation>가격대</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1개 그림</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>차트 %1 · %2</translation>
     </message>
@@ -4685,14 +4621,6 @@ builds during equity option hours</source>
         <translation>이번 세션에 청산된 매매 없음</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>일지 메모</translation>
     </message>
@@ -4729,18 +4657,6 @@ builds during equity option hours</source>
         <translation>세션 %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>목표 도달: %2일차 잔고 %1, 매매일 %3일</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 세션 내 목표 미달: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 세션 내 목표 미달: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>평가가 종료되었습니다</translation>
     </message>
@@ -4751,10 +4667,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>일일 손실 한도 도달: 이번 세션은 더 이상 매매 불가</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4815,10 +4727,6 @@ builds during equity option hours</source>
     <message>
         <source>could not open %1</source>
         <translation>%1을(를) 열 수 없음</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2행)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4917,10 +4825,6 @@ builds during equity option hours</source>
         <translation>일지 아카이브 (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(내 것 아님)</translation>
     </message>
@@ -4969,14 +4873,6 @@ builds during equity option hours</source>
         <translation>효율 = 순 확보 ÷ 최대 유리 · 포지션 보유 중 틱마다 MFE/MAE 기록</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1건 가져옴 (틱 기록 없음)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1건은 한 번도 유리하지 않았음</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>반납</translation>
     </message>
@@ -5001,10 +4897,6 @@ builds during equity option hours</source>
         <translation>측정값 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 더 보기</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>%1 이후 점수</translation>
     </message>
@@ -5017,20 +4909,12 @@ builds during equity option hours</source>
         <translation>존중률 = 지지 ÷ 판정 · 판정 &lt;%1건 = 대시 · 감사이며 신호가 아님</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>반응 없음 %1건</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>존중률</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>돌파</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>매매 %2건 중 %1건 재생 중</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5043,18 +4927,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>스탑 = 스탑 가격 또는 갭 시가</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>모호 %1건 (1분 안에 둘 다 도달)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>기록 테이프 없음 %1건</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>가져오지 못함 %1건</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5107,10 +4979,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>R 반영</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2건 중 %1건 (브래킷 스탑)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5185,10 +5053,6 @@ builds during equity option hours</source>
         <translation>실거래 체결만 · 1 s 북</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>체결 %2건 중 %1건 채점 중</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>슬리피지 = 체결가 vs 도착 시 중간가, + = 더 지불</translation>
     </message>
@@ -5201,24 +5065,12 @@ builds during equity option hours</source>
         <translation>앞선 물량 = 주문 시 내 가격의 잔량 (모의 체결은 0으로 가정)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>기록된 북이 없는 종목 %1건</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>체결 시 북 없음 %1건</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>지불</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>실수 태그가 붙은 매매 없음</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>실수 %1 · %2건</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5229,24 +5081,12 @@ builds during equity option hours</source>
         <translation>매매 없음</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2건</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>주</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1건</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = 순 P&amp;L ÷ 브래킷 리스크</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>R 없음 %1건 제외</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5313,10 +5153,6 @@ builds during equity option hours</source>
         <translation>기록 테이프를 읽고 지표를 실행하는 중…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>직접 기록한 테이프</translation>
     </message>
@@ -5325,16 +5161,8 @@ builds during equity option hours</source>
         <translation>벤더 봉</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>이 봉들에서는 한 번도 발동하지 않았습니다. 라인과 넘어야 할 값을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5349,36 +5177,16 @@ builds during equity option hours</source>
         <translation>전체 봉과 노이즈 범위 내</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>선행 편향 검사: 자체 이력으로 재실행할 수 있는 발동이 없습니다.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>선행 편향: 해당 시점까지의 봉만으로 표본 발동 %2건 중 %1건이 다른 결과. 이 지표는 </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1시간</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1분</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>움직임은 발동한 봉 종가 기준 포인트이며, +가 유리하도록 부호화; %1-봉 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 봉</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5455,10 +5263,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>기록된 봉을 읽을 수 없습니다 (%1). 다시 RUN 하세요.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5945,10 +5749,6 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>Quorvane 작업공간 JSON (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>작업공간 가져오기</translation>
     </message>
@@ -5987,10 +5787,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>IMPORT</source>
         <translation>가져오기</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6061,20 +5857,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>종목 입력 (ES, AAPL, SPY...) — Enter로 선택, ESC로 닫기</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (입력 그대로)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2개 중 %1개 일치</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1개 일치 · 선물, 외환, 암호화폐 + 상장 기업</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6099,10 +5883,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Search substring…</source>
         <translation>부분 문자열 검색…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1줄 · 추적 중</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6299,10 +6079,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>포지션 %1개에 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, 추가로 %1개 종목의 미체결 주문 취소됨</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6551,10 +6327,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>누적 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1개 분할 더</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7085,14 +6857,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>과거 봉 백필</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>수신 중 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>완료 — 봉 %1개</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>요청 오류</translation>
     </message>
@@ -7197,10 +6961,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>클릭 → %1 불러오기</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 개장</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>글로벌 매크로 브리프</translation>
     </message>
@@ -7261,16 +7021,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>지자기 폭풍 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1개 핫)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>준비 중</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>지진 %1건 · 최대 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7281,20 +7033,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>평온</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1개 활성 · 최대 등급 %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU 가스 %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7363,10 +7103,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>초크포인트에 선박 밀집</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7525,10 +7261,6 @@ Open the Backtest panel, pick or write a strategy </source>
         <translation>실제 데이터로 백테스트 중…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>지표</translation>
     </message>
@@ -7555,10 +7287,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 애널리스트 커버리지 없음</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>컨센서스 — 애널리스트 %1명</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7661,10 +7389,6 @@ needs two</source>
         <translation>추가되거나 삭제된 문단 없음 — 표현은 바뀌었지만 공시 내용은 바뀌지 않았습니다.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 더 보기</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>%1의 주주 환원 피드에 연결할 수 없음</translation>
     </message>
@@ -7675,10 +7399,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>중앙값</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>동종사 %1개 중</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7815,10 +7535,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>익일물 RRP 데이터 대기 중</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>수용 · 최근 %1회 운영</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8025,10 +7741,6 @@ needs two</source>
         <translation>연준 대차대조표 − 재무부 계좌 − 역레포</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>추세 · 최근 %1주</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>주간%1 · 파랑 = 유동성 공급 / 빨강 = 흡수</translation>
     </message>
@@ -8061,14 +7773,6 @@ needs two</source>
         <translation>빈티지 없음</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1건 지연</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1건 불러오기 실패</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 이전</translation>
     </message>
@@ -8087,14 +7791,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>평균</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>시리즈 %1개 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2개 중 %1개가 %3 극단값</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8129,20 +7825,12 @@ needs two</source>
         <translation>%1에 가져옴</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>발표 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>거래소 타임스탬프 %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>%1별</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>%2개 중 상위 %1</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8203,10 +7891,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>임상 중단</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>중단 / 보류 · 최근 30일 · 중/후기 %1건</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8277,10 +7961,6 @@ needs two</source>
         <translation>%1x 가속 — 시장 속도 아님</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>세션 %2개 중 %1개</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>필터 %1</translation>
     </message>
@@ -8291,10 +7971,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>섹터 히트맵</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>평균 %1개 섹터</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8377,10 +8053,6 @@ needs two</source>
         <translation>이 종목들의 시세 없음</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1개 적중</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>등락%</translation>
     </message>
@@ -8403,14 +8075,6 @@ needs two</source>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>FDA 촉매 레일</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>의약품 조치 %1건</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>리콜 %1건</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8615,14 +8279,6 @@ needs two</source>
         <translation>숏 γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>행사가 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>행사가 %1개</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>패널이 래더에 비해 너무 낮습니다 — 높이를 늘리세요</translation>
     </message>
@@ -8727,16 +8383,8 @@ needs two</source>
         <translation>지표</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>예측자 ~%1명%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>가동률</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>생산 전년비 · 최근 %1개월</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8783,10 +8431,6 @@ needs two</source>
         <translation>기업 &amp; 소비자 신뢰지수 · 100 = 장기 추세</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 비율 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>월간 · V/U &gt; 1 빠듯함 (파랑) / &lt; 1 여유 (빨강)%1</translation>
     </message>
@@ -8797,10 +8441,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>매출 불확실성</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>매출 기대 · 최근 %1개월</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8817,10 +8457,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>전년비</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8859,10 +8495,6 @@ needs two</source>
         <translation>실질 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>소매 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>전주비</translation>
     </message>
@@ -8877,10 +8509,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>연속 전주비</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>신규 실업수당 청구 · 최근 %1주</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8901,10 +8529,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>이전 실제</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>나우캐스트 · 최근 %1개 분기</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8929,10 +8553,6 @@ needs two</source>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>내재 석유 수요 · 주간</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>총수요 · 최근 %1주</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8963,20 +8583,8 @@ needs two</source>
         <translation>3M 연율</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>경기침체 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>활동 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 더…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9147,10 +8755,6 @@ needs two</source>
         <translation>신규 5%+ 지분</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>행동주의 13D 공시 · 최근 21일 · 총 %1건</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ 법인</translation>
     </message>
@@ -9195,16 +8799,8 @@ needs two</source>
         <translation>내부자 %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>자회사 %1개</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>최신 10-K에 EX-21 자회사 첨부가 없음 — 구조 링 사용 불가</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 피드</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9277,10 +8873,6 @@ needs two</source>
     <message>
         <source>Breadth</source>
         <translation>시장 폭</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9359,10 +8951,6 @@ needs two</source>
         <translation>뉴스 와이어 대기 중…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 일치</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>수익률 곡선 데이터 대기 중…</translation>
     </message>
@@ -9381,14 +8969,6 @@ needs two</source>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>오늘의 주요 아이디어</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>아이디어 %1개 순위화</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9431,10 +9011,6 @@ needs two</source>
         <translation>야간 범위 (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1개 종목 더</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>돌파</translation>
     </message>
@@ -9447,14 +9023,6 @@ needs two</source>
         <translation>테스트됨</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1회 테스트</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1회 테스트</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 반응</translation>
     </message>
@@ -9465,14 +9033,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>일부 환매수</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1개 가격대 더</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1개 가격대 더</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9531,14 +9091,6 @@ needs two</source>
         <translation>%1계약</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2틱 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 포인트 (%2틱)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>데이터 대기 중…</translation>
     </message>
@@ -9583,10 +9135,6 @@ needs two</source>
         <translation>한도 $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>스탑 없는 %1건 제외</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>내일</translation>
     </message>
@@ -9609,10 +9157,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>예정된 발표 없음</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>종목 %1개</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9759,10 +9303,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>1 call</source>
         <translation>콜 1개</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>콜 %1개</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9969,22 +9509,6 @@ OPEN IT TO ARM</source>
         <translation>수수료: %1건 추정, %2건 수수료 데이터 없음 (그 순액은 총액)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>수수료: 매매 %1건을 내 요율표로 추정</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>수수료: 매매 %1건을 내 요율표로 추정</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>파일에 쓸 수 없음</translation>
     </message>
@@ -10185,10 +9709,6 @@ OPEN IT TO ARM</source>
         <translation>%1에 알림</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>렌코, %1 포인트 벽돌</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>호가창을 클릭하면 클릭한 가격에 지정가 주문을 냅니다; BUY/SELL은 시장가로 전송. TP/SL </translation>
     </message>
@@ -10313,10 +9833,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>* 엣지: %1건을 내 요율표로 추정</translation>
     </message>
     <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>매매 %1건 — 곡선 없음</translation>
-    </message>
-    <message>
         <source>* no fee data on %1 — net is gross</source>
         <translation>* %1에 수수료 데이터 없음 — 순액이 총액</translation>
     </message>
@@ -10425,10 +9941,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>선택한 시장이 없습니다. 전체 오프닝 데스크가 열립니다.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>패널 %1개 열림</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>다크</translation>
     </message>
@@ -10443,10 +9955,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>데이터뱅크가 비어 있음 — 실행 파일 옆에 databank.json이 없습니다</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%2개 중 %1개 사실 일치</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10593,10 +10101,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 / %2의 엔진 봉 대기 중...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>봉 %1개</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>롤링 Z-점수 히트; |z|&gt;=2 = 평균회귀 진입</translation>
     </message>
@@ -10621,16 +10125,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>파산 경로를 시뮬레이션하려면 엣지를 설정하세요…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 중 없음</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>매매 %1건</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10675,10 +10171,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>잔차 · 평균 마젠타 · ±1σ 밴드</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · 봉 %1개</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10759,10 +10251,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>국면 테이프 (오래된 → 최신)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1개 분류 · 추세 %2  약세 %3  횡보 %4  고변동 %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10861,10 +10349,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 주파수 (k = N당 주기 수)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2번째: 봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>저주파</translation>
     </message>
@@ -10889,10 +10373,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>예측 경로를 시뮬레이션하려면 매개변수를 설정하세요…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 상단</translation>
     </message>
@@ -10907,10 +10387,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>장벽 %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11089,14 +10565,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>오래됨 %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 대기</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 일치</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>가정 / 만기 시</translation>
     </message>
@@ -11125,20 +10593,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>설정할 지표:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>최대 %1개 창</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>차트가 너무 낮음</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1개 지표 표시 안 됨 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1개 지표 창 표시 안 됨 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11221,10 +10681,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>프리셋 적용 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>드로잉 %1개 삭제</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>가격 파일 — %1 · %2</translation>
     </message>
@@ -11237,10 +10693,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1  (%2틱 %3 최근 %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>봉 %1개 · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>구간 %1-%2</translation>
     </message>
@@ -11251,10 +10703,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source> · %1% held</source>
         <translation> · %1% 지지</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 지지 (판정 %1건; %2건 미만이면 비율을 제시하지 않음)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11321,20 +10769,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>봉  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>체결  ·  %1건 보유</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
         <translation>체결 %2건 중 마지막 %1건 표시 (종가에 가장 가까움). 아래 체크섬은 %2건 전체를 집계.</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>이 봉은 제가 보유한 가장 오래된 체결 (%1)보다 먼저 마감되었습니다. 종목당 마지막 %2건의 체결을 보관 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11459,10 +10899,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 기준 사용 불가</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 더...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11679,10 +11115,6 @@ Trust and load it?</source>
     <message>
         <source>LUNCH</source>
         <translation>점심시간</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11943,10 +11375,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>청산된 매매만 · ΣR은 브래킷 매매 합계 · — = 데이터 없음
 준수 = 통과한 규칙 / 읽을 수 있었던 규칙 · ? = 드릴 기록으로 평가 불가 — 통과로 계산하지 않음</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14001,14 +13429,6 @@ I never fill this in with a sample run.</source>
         <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4개 값 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>워크포워드: 완료된 아웃오브샘플 폴드가 없습니다 — 날짜 범위를 넓히거나, 폴드를 줄이거나, 더 작은 주기를 사용하세요.</translation>
     </message>
@@ -14055,14 +13475,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>의약품 승인 + 리콜 · 신약 / 신규 적응증 = 촉매 · 회사명은 공시 원문 (티커 매핑 없음)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %3개 중 %2개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · V로 행 · 입력하여 필터, +/-로 추가/제거</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · %2 기준 정렬 · %4개 중 %3개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · 입력하여 필터</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14459,20 +13871,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>라인과 발동 시점을 고른 뒤 실행. 지표는 이 차트의 종목과 주기로 기록된 봉에서 실행되며, 각 발동은 모든 봉과 비교하여 측정됩니다.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>미래 참조: 샘플링한 발동 %2회 중 %1회가 그 시점까지의 봉만으로는 다른 결과가 나왔습니다. 이 지표는 리페인트하거나 로드된 기록 양에 의존하므로, 이 결과는 실시간으로 보았을 것을 과대평가합니다.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>변동은 발동한 봉의 종가로부터의 포인트이며, 부호는 + 가 유리한 방향; %1봉 기간은 %2입니다. MFE와 MAE는 그 기간 내 최고와 최악 변동의 중앙값. 각 기간은 한 번에 한 발동을 세고 세션 휴장은 건너뜁니다; 전체 봉 은 같은 샘플의 모든 봉을 같은 방식으로 읽은 것입니다. 과거 봉에서는 실시간 호가, 테이프, 감마를 사용할 수 없습니다.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>%1의 충돌 보고서가 이 기기에 있습니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>이 기기에 충돌 보고서가 %1건 있으며, 가장 최근은 %2의 것입니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -15905,10 +15309,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 봉  ·  %3 구간</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1건 스탑 없음</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17653,10 +17053,6 @@ Import a CSV or trade to issue a card.</source>
 CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>R 배수 분포</translation>
     </message>
@@ -17977,14 +17373,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>타일을 클릭하면 전체 캡처 표시</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>캡처 %1개가 기록되었으나 디스크에 없음</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>캡처 %1개가 기록되었으나 디스크에 없음</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>이 필터에 캡처가 없습니다.</translation>
     </message>
@@ -17999,14 +17387,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>아무것도 가져오지 않았습니다 — %1 매매일지는 변경되지 않았습니다.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” 및 연결 %2개를 삭제할까요?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” 및 연결 %2개를 삭제할까요?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17513,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>그룹으로 변환</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>변환</translation>
     </message>
@@ -18151,14 +17523,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>복기 · 마감</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>본전 %1건</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>본전 %1건</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18307,10 +17671,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>DAY NOTE</source>
         <translation>데이 메모</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>매매 %1건 선택됨 — 편집기는 현재 행만 편집합니다. 우클릭으로 %1건 모두에 태그하거나, Ctrl+D로 위 행의 태그를 복사하세요.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18603,10 +17963,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>SECTION</source>
         <translation>섹션</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19289,14 +18645,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>프리미엄</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1주</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 종목 사용 불가</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>포트폴리오 리스크</translation>
     </message>
@@ -19585,10 +18933,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Z-점수</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>변동성 %1  -  봉 %2개</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>월 보드</translation>
     </message>
@@ -19731,10 +19075,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>중앙값 %1%2 · 상승 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1회 도달</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19401,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>밴드 중앙</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>체인 스냅샷 준비 중 — 첫 그리드는 1분 이내에 표시됩니다</translation>
     </message>
@@ -20337,10 +19673,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>약한 드리프트</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · 봉 %2개</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-통계량</translation>
     </message>
@@ -20385,10 +19717,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>하락 드리프트</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · 경로 %2개</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>스프레드 숏 (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19759,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20761,10 +20085,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>지표 조건은 %1 봉으로 계산됩니다. 알림이 비활성인 동안에는 아무것도 가져오지 않습니다.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3개 불러옴).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2의 %1 봉이 아직 불러와지지 않았습니다 — 이 알림은 평가되지 않으며, 다른 시간 단위로 대체되지 않습니다.</translation>
     </message>
@@ -20783,10 +20103,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Clear all alerts?</source>
         <translation>모든 알림을 지울까요?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>모든 알림 (총 %1개)을 삭제할까요? 되돌릴 수 없습니다.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21205,20 +20521,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP 라우팅에는 실시간 데이터 소스가 필요합니다 (곧 제공).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>취소됨 — 남은 분할 %1개</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>실행 중 · %1/%2 · 다음 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>완료 · %1주</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>모주문 완료 — %1주 체결</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21929,20 +21233,12 @@ Press to open the channel.</source>
         <translation>평가 불가 — 드릴은 메모나 평점을 기록하지 않습니다. 일지에 이 시도를 기록하면 채점됩니다</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>점수 %1%2 (마크 %3개)</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>평가 불가 — 이 매매들에 채점 대상 태그가 없습니다 (드릴은 컨텍스트 태그만 부여)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>평가 불가 — 사용자 정의 조건입니다. 드릴은 이를 판정할 신호를 기록하지 않습니다</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>이 셋업의 조건 +%1개 더</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22019,22 +21315,6 @@ Press to open the channel.</source>
         <translation>연결된 음성이 없습니다</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>매매 %1건을 청산했습니다</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>매매 %1건을 청산했습니다</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>(이번 달 %1개 세션).</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>(이번 달 %1개 세션).</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>그 세션은 수익으로 마감했습니다.</translation>
     </message>
@@ -22069,14 +21349,6 @@ Press to open the channel.</source>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>매매 %2건 중 %1건에 플레이북 셋업이 있습니다.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,28 +21443,12 @@ Press to open the channel.</source>
         <translation>(빈칸)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 체결 %1건 모두 %2(으)로 읽혔습니다 — 매수/매도 열이 인식되지 않았을 수 있어 매매로 짝지어지지 않습니다. 읽은 원본 방향 값: %3. SIDE 매핑을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>체결 %1건 분석됨</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>체결이 아닌 행 %1개 제외됨</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1건 이미 가져옴 — 건너뜀</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 왕복 매매 0건 ⚠ (표시될 항목 없음)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ 왕복 매매 %1건</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22227,38 +21483,6 @@ Press to open the channel.</source>
         <translation>가져오기 완료 — 하지만 표시할 항목 없음</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>위 매매에서 태그 %1개 복사</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>위 매매에서 태그 %1개 복사</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>(매매 %1건에 적용).</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>(매매 %1건에 적용).</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>매매 %1건의 태그를 지웠습니다.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>매매 %1건의 태그를 지웠습니다.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>매매 %1건에 태그를 지정했습니다.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>매매 %1건에 태그를 지정했습니다.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>이 매매</translation>
     </message>
@@ -22269,10 +21493,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>테이프 읽는 중</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1건 일치</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21535,6 @@ Press to open the channel.</source>
         <translation>연구 실행 중</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1회 발동</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>왕복 매매 %1건</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>왕복 매매</translation>
     </message>
@@ -22357,10 +21569,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— 태그 없음</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1건</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22441,10 +21649,6 @@ Press to open the channel.</source>
     <message>
         <source>Boot stage %1</source>
         <translation>부팅 단계 %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22593,10 +21797,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>종목</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2봉</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23295,10 +22495,6 @@ Press to open the channel.</source>
         <translation>최근 입찰 (최신순)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>강함</translation>
     </message>
@@ -23389,10 +22585,6 @@ Press to open the channel.</source>
     <message>
         <source>Sh/print</source>
         <translation>주/체결</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -23895,10 +23087,6 @@ Press to open the channel.</source>
         <translation>%1개 종목</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1개 종목</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>선물은 로그인 필요, 암호화폐는 무료 스트리밍</translation>
     </message>
@@ -23941,10 +23129,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>이 포지션에 작동 중인 보호 스탑이 없음</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>보호 스탑 %1개 작동 중 - 트레일링은 정확히 하나가 필요함</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24111,24 +23295,12 @@ Press to open the channel.</source>
         <translation>%1곳을 바꿨습니다.</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>감마 월</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>감마 OI+거래량 · 화면 밖 %1개</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>감마 OI+거래량</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1개 일치</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25563,10 +24735,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 파싱 오류</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>행사가 %1개 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 체인 비어 있음</translation>
     </message>
@@ -26659,14 +25827,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>PDL / 현재가 / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>무효 레벨 %1개 — 정리</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>무효 레벨 %1개 — 정리</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>모닝 패킷 · 세션은 00Z에 전환 · 야간 = 00Z-%1, Vx는 이전 거래일의 동일 경과 구간 대비 · 캘린더 시각 = 일반적인 ET 시간대 · 일지 통계는 %2 제외</translation>
     </message>
@@ -27201,10 +26361,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Deribit 옵션 · ATM IV (%), 각 만기 자체 선도가 기준</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>읽지 못한 만기 %1개</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27975,10 +27131,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다. 쓰기가 다시 될 때까지 상태 표시줄에 일지 저장 안 됨이 표시됩니다.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>가중치를 매기기에 너무 작은 포트폴리오</translation>
     </message>
@@ -28001,10 +27153,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>거래일 부족</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -28847,676 +27995,36 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>M월 d일 (ddd) HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1건 일치</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1회 발동</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>화면 밖 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1회 도달</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>개별 접촉 %1회뿐</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>체결 %1건 분석됨</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 봉</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>연설 %1건</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>추세 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>수용 · 최근 %1회 운영</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>생산 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 비율 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>매출 기대 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>소매 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>신규 실업수당 청구 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>나우캐스트 · 최근 %1개 분기</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>총수요 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>활동 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>평균 %1개 섹터</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>의약품 조치 %1건</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>리콜 %1건</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>읽지 못한 만기 %1개</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>자회사 %1개</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1개 종목 더</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>종목 %1개</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>패널 %1개 열림</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>드로잉 %1개 삭제</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1개 분할 더</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>취소됨 — 남은 분할 %1개</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1줄 · 추적 중</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>수신 중 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>완료 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>컨센서스 — 애널리스트 %1명</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>동종사 %1개 중</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>이 셋업의 조건 +%1개 더</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>최대 %1계약</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>최소 %1일</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>매매 %1건</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1곳을 바꿨습니다.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1곳을 바꿨습니다.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>체결이 아닌 행 %1개 제외됨</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>체결이 아닌 행 %1개 제외됨</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1개 행 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1개 행 건너뜀</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>체결 %1건 기록 중…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>체결 %1건 기록 중…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>오늘 매매 %1건 자동 기록</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>오늘 매매 %1건 자동 기록</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>매매 %1건 내보내는 중…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>매매 %1건 내보내는 중…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>매매 %1건 내보냄 → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>매매 %1건 내보냄 → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 %1일 제외</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 %1일 제외</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>큐 %1개 정규화 중…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>큐 %1개 정규화 중…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · 봉 %2개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · 경로 %2개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2봉</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>변동성 %1  -  봉 %2개</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2행)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>매매 %1건 — 곡선 없음</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>%2 %1를 분리했습니다</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>패널 %1개</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>패널 %1개</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>모니터 %1대에 걸쳐</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>모니터 %1대에 걸쳐</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>%1 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>포지션 %1개에</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>포지션 %1개에</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · 캡처 폴더의 %2 (%3) · 데이터베이스 %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>청산된 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>청산된 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>이미지 %1개</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>이미지 %1개</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>기록 중… 체결 %1 / %2건</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>기록 중… 체결 %1 / %2건</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>오늘 이전 %2 내 %1과 비교했습니다. 클릭하면 닫힙니다.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>%1개 세션의</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1개 세션의</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>캡처 %1개</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>캡처 %1개</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>매매 %1건</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>체결 %2건 중 %1건 채점 중</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>발표 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>행사가 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>세션 %2개 중 %1개</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2 %1건에 플레이북 셋업 있음</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2 %1건에 플레이북 셋업 있음</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2 %1건이 보호 스탑 설정</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2 %1건 기록 완료</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>점수 %1%2 (마크 %3개)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>그 %1개 세션 중</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>그 %1개 세션 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2 %1개가 수익으로 마감했습니다.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>평균 수익은 평균 손실의 %1배 — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>수익 %1건</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>수익 %1건</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>손실 %1건</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>손실 %1건</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>%1은 평균 %2, %3은 평균 %4 보유했습니다.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>수익 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>수익 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>손실 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>손실 매매 %1건</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>공시자 %1곳 중</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>공시자 %1곳 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>사실 %1개</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>사실 %1개</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1개 섹션</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1개 섹션</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>읽기 전용, 함선 데이터뱅크에서 직접</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1행</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1행</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1건 미체결</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1건 체결</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1건 취소</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>드로잉 %1개</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>드로잉 %1개</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>지표 %1개</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>지표 %1개</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29535,240 +28043,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>봉 %1개</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>변화점 %1개</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>변화점 %1개</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>2-상태 가우시안 HMM · EM %1회 반복 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>수익률 %1개</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>수익률 %1개</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>매니페스트 적용됨: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>매핑 %1개 기록</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>매핑 %1개 기록</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1개 건너뜀 또는 거부</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>라이브러리의 파일 %1개%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>라이브러리의 파일 %1개%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>체결 %1건 가져옴</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>체결 %1건 가져옴</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>중복 %1건 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>중복 %1건 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>왕복 매매 %1건 생성</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>왕복 매매 %1건 생성</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>미결제 포지션 %1개</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>미결제 포지션 %1개</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>목표 도달: %2일차 잔고 %1, 매매일 %3일</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>지진 %1건 · 최대 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>예측자 ~%1명%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>이전 세션 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>이전 세션 %1개</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>ATM 근처 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>ATM 근처 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>만기 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>만기 %1개</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>선행 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>종목 %1개</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2번째: 봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2틱 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 포인트 (%2틱)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 포인트 (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1일</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1일</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>수익일 %1일</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>승패가 결정된 매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>승패가 결정된 매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2 %1건이 수익으로 청산되었습니다.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29799,20 +28095,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1개 일치</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 일치</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>%1 이후</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>행사가 %1개 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29847,20 +28131,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>자동 백업이 중지되었습니다: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 백업은 보관하지 않습니다. 이것은 일시 정지이지 꺼짐이 아닙니다: 지금 백업으로 언제든 실행할 수 있고, 검증되는 세대가 있으면 자동 백업이 다시 켜지며, 그대로 두면 하루 뒤와 다음 실행 때 다시 시도합니다.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1건</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30451,22 +28723,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>시장 동조화 - 전체 쌍 평균 |RHO|</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>은행 총여신 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>은행 총여신 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · RS = 섹터 − SPY · 히트는 열별 정규화</translation>
     </message>
@@ -30507,10 +28763,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 흰색 · 과매수/과매도 구간 -20/-80 빨강/파랑</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4주 %1 Mb/d</translation>
     </message>
@@ -30547,32 +28799,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>하나뿐인 알림을 삭제할까요? 되돌릴 수 없습니다.</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>내 음성 메모 (이 구간에 %1개)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>알림  %1개 활성</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1회</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1회</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1회의 감마 업데이트</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>연속 %1회의 감마 업데이트</translation>
     </message>
     <message>
         <source>
@@ -30601,14 +28833,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>, the open trade flattened</source>
         <translation>, 보유 포지션 청산</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30647,22 +28871,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>청산 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>%1 세션 시작 %2 · 감마 %3 · %4.</translation>
     </message>
@@ -30671,80 +28879,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>아직 레벨 없음</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>데스크: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1회 지지</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1회 돌파</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>불균형 %1개</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>불균형 %1개</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>%1에서 읽기 전용 JSON 제공 중 — %2, %3. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>피드 %1개</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>피드 %1개</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>응답한 요청 %1건</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>응답한 요청 %1건</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30815,10 +28955,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>여기에 +%1개 더</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -30859,70 +28995,8 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>안정</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>값 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>값 %1개</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>시도 %1 — %3 중 %2개 통과, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>읽을 수 있는 규칙 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>읽을 수 있는 규칙 %1개</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1개 평가 불가</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>봉 %1개 · %2 → %3</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>수수료: %1, %2 (그 순액은 총액)</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1건 추정</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1건 수수료 데이터 없음</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31027,30 +29101,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>둘 다</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 신규</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 추가</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 축소</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 전량 매도</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 축소</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 청산</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -31309,14 +29359,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>거래소 체결을 세션 속도로 재생 - 변화는 세션 첫 체결 대비</translation>
     </message>
     <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
-    </message>
-    <message>
         <source>%1 — not enough bars (%2/%3)</source>
         <translation>%1 — 봉 부족 (%2/%3)</translation>
     </message>
@@ -31447,18 +29489,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30일 장내 거래 구간의 %1 / %2 공시 · % 지분 = 해당 거래의, 거래 전 내부자 보유분 대비 비율</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>매수 %1건</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>매도 %1건</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>매도 %1건</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31785,54 +29815,6 @@ covers listed companies — equities only</source>
     <message>
         <source>FY%1</source>
         <translation>%1 회계연도</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>신규 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>삭제 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>수정 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>변경 없음 %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1개 제출기관 더</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>직원 %1명</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>알려진 브랜드 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1개사 추가 언급</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>등록 자회사 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>역외 +%1 더</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1개 관할권</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1개 법인</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -32351,14 +30333,6 @@ covers listed companies — equities only</source>
         <translation>%1 · 현재가 %2 · ATR %3 · 밴드 ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1개 레벨</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1개 레벨</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>지지 %1</translation>
     </message>
@@ -32423,14 +30397,6 @@ covers listed companies — equities only</source>
         <translation>%1 · 지연 · %2초</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>파워 비중 %1%</translation>
     </message>
@@ -32465,10 +30431,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>기초자산 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1일</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32721,14 +30683,6 @@ covers listed companies — equities only</source>
     <message>
         <source>regime shift</source>
         <translation>국면 전환</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1주물</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1년물</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -37520,6 +35474,2103 @@ covers listed companies — equities only</source>
     <message>
         <source>C&amp;I loans</source>
         <translation>C&amp;I 대출</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 더...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 종목 사용 불가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1곳을 바꿨습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 더 보기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1개 종목 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1회 테스트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1개 가격대 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>무효 레벨 %1개 — 정리</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>피드 오래됨 · 아이디어 %1개 순위화</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>아이디어 %1개 순위화</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>ATM 근처 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>감마 월 · 화면 밖 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>감마 OI+거래량 · 화면 밖 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 대기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1개 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>행사가 %1개 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 틱</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>최대 %1개 창</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1개 지표 창 표시 안 됨 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>드로잉 %1개 삭제</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>체결  ·  %1건 보유</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>봉 %1개 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 지지 (판정 %1건; %2건 미만이면 비율을 제시하지 않음)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1회 지지</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1회 돌파</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1건 추정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1건 수수료 데이터 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>수수료: 매매 %1건을 내 요율표로 추정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>종목 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2틱 × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 포인트 (%2틱)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>스탑 없는 %1건 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>변동성 %1  -  봉 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1초</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>내 음성 메모 (이 구간에 %1개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2 %1건에 플레이북 셋업 있음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2 %1건이 보호 스탑 설정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2 %1건 기록 완료</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>점수 %1%2 (마크 %3개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>이 셋업의 조건 +%1개 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>평가 보고서 · %1 · %2 · %3 세션</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>최대 %1계약</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>최소 %1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>시도 %1 — %3 중 %2개 통과, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>읽을 수 있는 규칙 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1개 평가 불가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1건 스탑 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1건 가져옴 (틱 기록 없음)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1건은 한 번도 유리하지 않았음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 더 보기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>반응 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>체결 %2건 중 %1건 채점 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>기록된 북이 없는 종목 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>체결 시 북 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>가져오지 못함 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>실수 %1 · %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>R 없음 %1건 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>매매 %2건 중 %1건 재생 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>모호 %1건 (1분 안에 둘 다 도달)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>기록 테이프 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2건 중 %1건 (브래킷 스탑)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>매매 %1건을 청산했습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>(이번 달 %1개 세션).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2 %1개가 수익으로 마감했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>그 %1개 세션 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>수익 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>손실 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>수익 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>손실 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2 %1건이 수익으로 청산되었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>승패가 결정된 매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2 %1건에 플레이북 셋업이 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>청산된 왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>이미지 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>목표 도달: %2일차 잔고 %1, 매매일 %3일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 세션 내 목표 미달: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>캡처 %1개가 기록되었으나 디스크에 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>캡처 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2행)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 체결 %1건 모두 %2(으)로 읽혔습니다 — 매수/매도 열이 인식되지 않았을 수 있어 매매로 짝지어지지 않습니다. 읽은 원본 방향 값: %3. SIDE 매핑을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>체결 %1건 분석됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>체결이 아닌 행 %1개 제외됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1건 이미 가져옴 — 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ 왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1개 행 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>체결 %1건 기록 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>기록 중… 체결 %1 / %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>체결 %1건 가져옴</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>중복 %1건 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>왕복 매매 %1건 생성</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>미결제 포지션 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” 및 연결 %2개를 삭제할까요?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>본전 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>매매 %1건 선택됨 — 편집기는 현재 행만 편집합니다. 우클릭으로 %1건 모두에 태그하거나, Ctrl+D로 위 행의 태그를 복사하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>오늘 매매 %1건 자동 기록</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>위 매매에서 태그 %1개 복사</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>(매매 %1건에 적용).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>매매 %1건의 태그를 지웠습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>매매 %1건에 태그를 지정했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>매매 %1건 내보내는 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>매매 %1건 내보냄 → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1개 그림</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>연속 %1회의 감마 업데이트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3개 불러옴).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>모든 알림 (총 %1개)을 삭제할까요? 되돌릴 수 없습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>알림  %1개 활성  -  최근 %2 북</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>알림  %1개 활성  -  최근 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>알림 %1개 추가 발동, 마지막: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>피드 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>응답한 요청 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m 동안 가격 샘플 %2개 중 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1회 도달</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>개별 접촉 %1회뿐</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>화면 밖 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>렌코, %1 포인트 벽돌</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>매매 %1건 — 곡선 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>불균형 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>값 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>은행 총여신 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>예측자 ~%1명%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>매출 기대 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>소매 전년비 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>나우캐스트 · 최근 %1개 분기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>생산 전년비 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>신규 실업수당 청구 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 비율 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>전체 대출 연체율 · 최근 %1개 분기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 전년비 증가율 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>활동 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>총수요 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>행동주의 13D 공시 · 최근 21일 · 총 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1개 제출기관 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>직원 %1명</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>알려진 브랜드 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1개사 추가 언급</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>등록 자회사 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>역외 +%1 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1개 관할권</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1개 법인</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>자회사 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 피드</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>공시자 %1곳 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1개 레벨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>발표 %2개 중 %1개 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1건 지연</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1건 불러오기 실패</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>시리즈 %1개 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2개 중 %1개가 %3 극단값</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 더…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>연설 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1건 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>주간 달러 공급액 · %1 · 최근 %2주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>추세 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>수용 · 최근 %1회 운영</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1주물</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1년물</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>컨센서스 — 애널리스트 %1명</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>신규 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>삭제 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>수정 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>변경 없음 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 신규</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 추가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 축소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 청산</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>매수 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>매도 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 축소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 전량 매도</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>동종사 %1개 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>의약품 조치 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>리콜 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2개 중 상위 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %3개 중 %2개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · V로 행 · 입력하여 필터, +/-로 추가/제거</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · %2 기준 정렬 · %4개 중 %3개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · 입력하여 필터</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>세션 %2개 중 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1개 적중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>평균 %1개 섹터</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>중단 / 보류 · 최근 30일 · 중/후기 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1개 핫)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>지진 %1건 · 최대 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1개 활성 · 최대 등급 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>선박 %1척 · 초크포인트 인근 %2척</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>관할권 %1개 · 포괄 제재 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>7개 해협 인근 선박 %1척 · 운임</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 개장</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>행사가 %2개 중 %1개 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>읽지 못한 만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2봉</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>변화점 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>봉 %1개 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2번째: 봉 %1개 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>수익률 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · 봉 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · 경로 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>몬테카를로 · 경로 %1개 · %2일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>종가 &lt;= 0인 %1일 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>종가 &lt;= 0인 봉 시각 %1개 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1개 분류 · 추세 %2  약세 %3  횡보 %4  고변동 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 매매 내 %1R 목표 도달)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>종목 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1회</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>알림  %1개 활성</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1줄 · 추적 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2개 중 %1개 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1개 일치 · 선물, 외환, 암호화폐 + 상장 기업</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>패널 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>모니터 %1대에 걸쳐</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>%1에서 작업공간을 가져왔습니다 (설정 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1건 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>이전 세션 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1회 발동</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>미래 참조: 샘플링한 발동 %2회 중 %1회가 그 시점까지의 봉만으로는 다른 결과가 나왔습니다. 이 지표는 리페인트하거나 로드된 기록 양에 의존하므로, 이 결과는 실시간으로 보았을 것을 과대평가합니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1시간</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 봉</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>이 기기에 충돌 보고서가 %1건 있으며, 가장 최근은 %2의 것입니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>항목 %1개 — 화살표로 이동, 입력으로 필터.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%2개 중 %1개 사실 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>사실 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1개 섹션</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>드로잉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>지표 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>패널 %1개 열림</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>포지션 %1개에</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, 추가로 %1개 종목의 미체결 주문 취소됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>데스크 활성 — 페이퍼, %1계약: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>수익일 %1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>수신 중 — 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>완료 — 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1행</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1건 미체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1건 체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1건 취소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1개 종목</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>보호 스탑 %1개 작동 중 - 트레일링은 정확히 하나가 필요함</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>취소됨 — 남은 분할 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>완료 · %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>모주문 완료 — %1주 체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1개 분할 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1개 세션의</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>콜 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>라이브러리의 파일 %1개%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>큐 %1개 정규화 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>매핑 %1개 기록</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1개 건너뜀 또는 거부</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>음성: 함선 음성 — 클립 %1개 로드됨</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -2995,10 +2995,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>AGUARDANDO DADOS DE TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Faixa média</translation>
     </message>
@@ -3029,10 +3025,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 de %2 amostras de preço em %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3113,14 +3105,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>Speech</source>
         <translation>Discurso</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 discursos</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 exibidos</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3345,14 +3329,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>Use code</source>
         <translation>Usar código</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3591,14 +3567,6 @@ N = rearma automaticamente N segundos após disparar.</translation>
         <translation>RECUSADO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessões</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regras: início %1</translation>
     </message>
@@ -3629,14 +3597,6 @@ N = rearma automaticamente N segundos após disparar.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>sem limite de perda diária</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>máx. %1 contratos</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>mín. %1 dias</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3841,14 +3801,6 @@ As execuções vão para o diário na conta SIM </translation>
         <translation>Exportar cenário de exercício</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 segundos</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>Um clipe é filmado a partir de tape gravado, e esta janela não tem nenhum.</translation>
     </message>
@@ -3895,10 +3847,6 @@ As execuções vão para o diário na conta SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Minhas notas de voz (nenhuma neste trecho)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Minhas notas de voz (%1 neste trecho)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4335,10 +4283,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>apenas %1 visitas distintas</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de tape</translation>
     </message>
@@ -4441,10 +4385,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>POSICIONAMENTO (est. ATRASADA) — volume de opções com sinal da sessão · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes fora da visão</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4637,10 +4577,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>Níveis</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>%1 desenhados</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>gráfico %1 · %2</translation>
     </message>
@@ -4713,14 +4649,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>nenhum trade fechado nesta sessão</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 líquido · %3-%4%5 · das suas execuções</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>Nota do diário</translation>
     </message>
@@ -4757,18 +4685,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>Sessão %1 de %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dias operados</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Meta não atingida em %1 sessão: %2 de %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Meta não atingida em %1 sessões: %2 de %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>A avaliação terminou</translation>
     </message>
@@ -4779,10 +4695,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite de perda diária atingido: sem mais trades nesta sessão</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Máx. %1 contratos: esta ordem poderia levar você a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4843,10 +4755,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>could not open %1</source>
         <translation>não foi possível abrir %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 linhas)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4945,10 +4853,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>Arquivo do diário (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dias ou %4 · imagens só enquanto couberem em %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(não é meu)</translation>
     </message>
@@ -4997,14 +4901,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>EFICIÊNCIA = LÍQUIDO RETIDO ÷ PICO FAVORÁVEL · MFE/MAE marcados por tick enquanto o trade estava aberto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NUNCA FICARAM NO LUCRO</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>DEVOLVIDO</translation>
     </message>
@@ -5029,10 +4925,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>leituras — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 A MAIS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>avaliados desde %1</translation>
     </message>
@@ -5045,20 +4937,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>RESPEITO = segurou ÷ decidido · &lt;%1 decisões = traços · uma auditoria, não um sinal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SEM REAÇÃO</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPEITO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ROMPIMENTO</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>reproduzindo %1 de %2 operações</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5071,18 +4955,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = O STOP OU A ABERTURA DO GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBÍGUOS (UM MINUTO ATINGIU AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SEM TAPE GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NÃO PUDERAM SER BUSCADOS</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5135,10 +5007,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>COM R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 operações (stop do bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5213,10 +5081,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>só execuções ao vivo · book de 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>avaliando %1 de %2 execuções</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EXECUÇÃO vs MID NA CHEGADA, + = PAGO</translation>
     </message>
@@ -5229,24 +5093,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>À FRENTE = TAMANHO NO MEU PREÇO AO ENVIAR (EXECUÇÃO SIMULADA ASSUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>nenhum trade com a tag Erro</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERROS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5257,24 +5109,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>SEM TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L LÍQUIDO ÷ RISCO DO BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SEM R EXCLUÍDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5341,10 +5181,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>Lendo o tape gravado e rodando o estudo nele…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barras · divisão buy/sell em %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>tape gravado de primeira mão</translation>
     </message>
@@ -5353,16 +5189,8 @@ forma-se durante o horário de opções de ações</translation>
         <translation>barras do fornecedor</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barras deixadas de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Nunca disparou nestas barras. Confira a linha e o valor que ela precisa cruzar.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparos (95%: %4 a %5), todas as barras %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5377,36 +5205,16 @@ forma-se durante o horário de opções de ações</translation>
         <translation>DENTRO DO RUÍDO DE TODAS AS BARRAS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparos distintos, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICAÇÃO DE LOOK-AHEAD: nenhum disparo pôde ser refeito sobre o próprio histórico.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparos amostrados deram o mesmo resultado só com as barras até eles.</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>LOOK-AHEAD: %1 de %2 disparos amostrados deram resultado diferente só com as barras até eles. O estudo </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>Os movimentos são pontos a partir do fechamento da barra que disparou, com sinal + quando a favor; a barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barras</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5483,10 +5291,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Não foi possível ler as barras gravadas (%1). Tente EXECUTAR de novo.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5977,10 +5781,6 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
         <translation>JSON de workspace Quorvane (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Workspace exportado para %1 (%2 configurações)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>Importar workspace</translation>
     </message>
@@ -6019,10 +5819,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>IMPORT</source>
         <translation>IMPORTAR</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Workspace importado de %1 (%2 configurações)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6093,20 +5889,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Digite um símbolo (ES, AAPL, SPY...) — Enter para escolher, ESC para fechar</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolos  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (como digitado)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 de %2 correspondem</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondências · futuros, FX, cripto + empresas listadas</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6131,10 +5915,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>Search substring…</source>
         <translation>Buscar trecho…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 linhas · acompanhando</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6331,10 +6111,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>ordens de fechamento enviadas para %1 posição(ões)%2; as execuções se confirmam no tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordens abertas canceladas em mais %1 símbolos</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6583,10 +6359,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>CUM %</source>
         <translation>ACUM %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… mais %1 fatias</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7117,14 +6889,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>BACKFILL DE BARRAS HISTÓRICAS</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Recebendo — %1 barras</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Concluído — %1 barras</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>Erro na solicitação</translation>
     </message>
@@ -7229,10 +6993,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>clique → CARREGAR %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 ABERTOS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO GLOBAL</translation>
     </message>
@@ -7293,16 +7053,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Tempestade geomagnética Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 quentes)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>aquecendo</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 terremotos · máx. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7313,20 +7065,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>calmo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 ativas · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gás UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navios · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 jurisdições · %2 abrangentes</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7395,10 +7135,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>Navios se acumulando nos chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navios perto de 7 estreitos · frete</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7557,10 +7293,6 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
         <translation>Rodando backtest com dados reais…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>Métrica</translation>
     </message>
@@ -7587,10 +7319,6 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Sem cobertura de analistas para %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analistas</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7693,10 +7421,6 @@ precisa de dois</translation>
         <translation>Nenhum parágrafo adicionado ou removido — a redação mudou, as divulgações não.</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 a mais</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>Não foi possível acessar o feed de retorno ao acionista de %1</translation>
     </message>
@@ -7707,10 +7431,6 @@ precisa de dois</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>de %1 pares</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7847,10 +7567,6 @@ precisa de dois</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Aguardando dados do RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACEITO · ÚLTIMAS %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8057,10 +7773,6 @@ precisa de dois</translation>
         <translation>Balanço do Fed − conta do Tesouro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDÊNCIA · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>semanal%1 · azul = adiciona liquidez / vermelho = drena</translation>
     </message>
@@ -8093,14 +7805,6 @@ precisa de dois</translation>
         <translation>SEM VINTAGE</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADOS</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 FORA DO AR</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ ANTERIOR</translation>
     </message>
@@ -8119,14 +7823,6 @@ precisa de dois</translation>
     <message>
         <source>AVG</source>
         <translation>MÉDIA</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 séries · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 estão num extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8161,20 +7857,12 @@ precisa de dois</translation>
         <translation>obtido %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrando %1 de %2 divulgações</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>carimbo da bolsa %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>por %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 de %2</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8235,10 +7923,6 @@ precisa de dois</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ESTUDOS INTERROMPIDOS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8309,10 +7993,6 @@ precisa de dois</translation>
         <translation>acelerado %1x — fora do ritmo do mercado</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 de %2 sessões</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8323,10 +8003,6 @@ precisa de dois</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap de setores</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Média de %1 setores</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8409,10 +8085,6 @@ precisa de dois</translation>
         <translation>sem cotações para estes símbolos</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RESULTADOS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var%</translation>
     </message>
@@ -8435,14 +8107,6 @@ precisa de dois</translation>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>TRILHO DE CATALISADORES DA FDA</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 ações sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 recalls</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8647,14 +8311,6 @@ precisa de dois</translation>
         <translation>short γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrando %1 de %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>Painel baixo demais para a escada — aumente a altura</translation>
     </message>
@@ -8759,16 +8415,8 @@ precisa de dois</translation>
         <translation>Indicador</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 projetistas%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAPAC.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8815,10 +8463,6 @@ precisa de dois</translation>
         <translation>confiança de empresas &amp; consumidores · 100 = tendência de longo prazo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RAZÃO V/U · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensal · V/U &gt; 1 apertado (azul) / &lt; 1 folgado (vermelho)%1</translation>
     </message>
@@ -8829,10 +8473,6 @@ precisa de dois</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENDAS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8849,10 +8489,6 @@ precisa de dois</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMOS %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8891,10 +8527,6 @@ precisa de dois</translation>
         <translation>PCE REAL</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>VAREJO YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>WoW</translation>
     </message>
@@ -8909,10 +8541,6 @@ precisa de dois</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8933,10 +8561,6 @@ precisa de dois</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>REAL ANTERIOR</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ÚLTIMOS %1 TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8961,10 +8585,6 @@ precisa de dois</translation>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>demanda implícita de petróleo · semanal</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8999,20 +8619,8 @@ precisa de dois</translation>
         <translation>3M ANUAL.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESSÃO &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ATIVIDADE · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 a mais…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9183,10 +8791,6 @@ precisa de dois</translation>
         <translation>NOVAS PARTICIPAÇÕES 5%+</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ ENTIDADE</translation>
     </message>
@@ -9231,16 +8835,8 @@ precisa de dois</translation>
         <translation>insiders %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 subsidiárias</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Nenhum anexo EX-21 de subsidiárias no último 10-K — anel da estrutura indisponível</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9313,10 +8909,6 @@ precisa de dois</translation>
     <message>
         <source>Breadth</source>
         <translation>Amplitude</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large caps, não o índice de toda a NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9395,10 +8987,6 @@ precisa de dois</translation>
         <translation>Aguardando boletim de notícias…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 correspondem</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>Aguardando dados da curva de juros…</translation>
     </message>
@@ -9417,14 +9005,6 @@ precisa de dois</translation>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>PRINCIPAIS IDEIAS DE HOJE</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideias ranqueadas</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 ideias ranqueadas</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9467,10 +9047,6 @@ precisa de dois</translation>
         <translation>FAIXA O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 símbolos a mais</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROMPEU</translation>
     </message>
@@ -9483,14 +9059,6 @@ precisa de dois</translation>
         <translation>testado</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 teste</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 testes</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reação</translation>
     </message>
@@ -9501,14 +9069,6 @@ precisa de dois</translation>
     <message>
         <source>partial cover</source>
         <translation>cobertura parcial</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 nível a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 níveis a mais</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9567,14 +9127,6 @@ precisa de dois</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Aguardando dados…</translation>
     </message>
@@ -9619,10 +9171,6 @@ precisa de dois</translation>
         <translation>limite $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sem stop excluídos</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>Amanhã</translation>
     </message>
@@ -9645,10 +9193,6 @@ precisa de dois</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Nenhuma divulgação agendada</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SÍMBOLOS</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9795,10 +9339,6 @@ ABRA-O PARA ATIVAR</translation>
     <message>
         <source>1 call</source>
         <translation>1 chamada</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 chamadas</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -10005,22 +9545,6 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Corretagem: %1 estimada, %2 sem dados de tarifa (esses líquidos são brutos)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trades — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Corretagem: %1 trade estimado pela sua tabela</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Corretagem: %1 trades estimados pela sua tabela</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>o arquivo não pode ser gravado</translation>
     </message>
@@ -10221,10 +9745,6 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Alerta em %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, tijolos de %1 pontos</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>Cliques no book enviam ordens LIMITE no preço clicado; BUY/SELL enviam a mercado. TP/SL </translation>
     </message>
@@ -10347,10 +9867,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge: %1 estimados pela minha tabela</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — SEM CURVA</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10505,10 +10021,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Nenhum mercado escolhido. A mesa de abertura completa vai abrir.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PAINÉIS ABERTOS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>ESCURO</translation>
     </message>
@@ -10535,10 +10047,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>banco de dados vazio — databank.json ausente ao lado do executável</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 fatos correspondem</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10685,10 +10193,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Aguardando barras do engine para %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barras</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>calor do z-score móvel; |z|&gt;=2 = entrada de reversão à média</translation>
     </message>
@@ -10713,16 +10217,8 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Defina um edge para simular trajetórias de ruína…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(atingir a meta de %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>nenhuma em 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10767,10 +10263,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>resíduo · média magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barras</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10851,10 +10343,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape de regimes (mais antigo → mais recente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classificadas · tendência %2  fraca %3  lateral %4  volátil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10953,10 +10441,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>|X(k)|² vs frequência (k = ciclos por N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2º: %1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>baixa freq.</translation>
     </message>
@@ -10981,10 +10465,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Defina os parâmetros para simular trajetórias de previsão…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetórias · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 alta</translation>
     </message>
@@ -10999,10 +10479,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barreira %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 trajetórias · %2d</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11181,14 +10657,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>DESATUALIZADO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 paradas</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordam</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / NO VENCIMENTO</translation>
     </message>
@@ -11217,20 +10685,8 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Estudo a configurar:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>máximo de %1 painéis</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>gráfico baixo demais</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 estudo não exibido - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 painéis de estudo não exibidos - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11313,10 +10769,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Aplicar predefinição (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Excluir %1 desenhos</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossiê de preço — %1 · %2</translation>
     </message>
@@ -11329,10 +10781,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>%1  (%2 ticks %3 último %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barras · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -11343,10 +10791,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source> · %1% held</source>
         <translation> · %1% seguraram</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% seguraram (%1 decididos; não informo taxa abaixo de %2)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11413,20 +10857,8 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>NEGÓCIOS  ·  %1 guardados</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>Esta barra fechou antes do negócio mais antigo que ainda guardo (%1). Guardo os últimos %2 negócios por </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 negócios guardados, o mais antigo %2.</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11551,10 +10983,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Referência SPY indisponível</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 a mais...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11771,10 +11199,6 @@ Confiar e carregar?</translation>
     <message>
         <source>LUNCH</source>
         <translation>ALMOÇO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Só %1 símbolos com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12035,10 +11459,6 @@ nada foi gravado — nada para reproduzir</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>só trades fechados · ΣR sobre trades com bracket · — = sem dados
 ADERE = regras aprovadas / regras que consegui ler · ? = não avaliável pelo que um exercício grava — nunca contado como aprovado</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14093,14 +13513,6 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
         <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 de %4 valores rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>Walk-forward: nenhum fold out-of-sample concluído — amplie o intervalo de datas, reduza os folds ou use um timeframe menor.</translation>
     </message>
@@ -14147,14 +13559,6 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Ações sobre medicamentos + recalls · NOVO MEDICAMENTO / NOVA INDICAÇÃO = catalisadores · nome da empresa como declarado (sem mapeamento de ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14551,20 +13955,12 @@ Usado só quando sua corretora não informa a corretagem na própria execução.
         <translation>Escolha a linha e o momento em que ela dispara, depois RODAR. O estudo roda no símbolo e timeframe deste gráfico sobre barras gravadas, e cada disparo é medido contra cada barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saíram diferentes só com as barras até eles. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Os movimentos são pontos a partir do fechamento da barra que disparou, com sinal para que + seja a seu favor; o horizonte de %1 barras é %2. MFE e MAE são o melhor e o pior movimento medianos dentro dele. Cada horizonte conta um disparo por vez e pula as pausas de sessão; TODAS AS BARRAS é cada barra da mesma amostra, lida do mesmo jeito. Book, tape e gamma ao vivo não estão disponíveis em barras passadas.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Há um relatório de falha de %1 nesta máquina. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que falharam em vez de adivinhar. Eles vão primeiro para a caixa acima, para você vê-los antes de enviar.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -16017,10 +15413,6 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barras  ·  %3 faixas</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sem stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17781,10 +17173,6 @@ Import a CSV or trade to issue a card.</source>
 Importe um CSV ou opere para emitir um cartão.</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 execuções no diário · Verificado pelo seu diário Quorvane</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>DISTRIBUIÇÃO DE MÚLTIPLOS DE R</translation>
     </message>
@@ -18105,14 +17493,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>clique num bloco para ver a captura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 captura registrada mas ausente do disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 capturas registradas mas ausentes do disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Nenhuma captura neste filtro.</translation>
     </message>
@@ -18127,14 +17507,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nada foi importado — %1 Seu diário não foi alterado.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Excluir “%1” e sua %2 conexão?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Excluir “%1” e suas %2 conexões?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18261,14 +17633,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>Converter em grupo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove as %1 conexões deste nó. Continuar?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTER</translation>
     </message>
@@ -18279,14 +17643,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISÃO · NO FECHAMENTO</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 zerado</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 zerados</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18439,10 +17795,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>DAY NOTE</source>
         <translation>NOTA DO DIA</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18735,10 +18087,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>SECTION</source>
         <translation>SEÇÃO</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entradas — as setas percorrem, digitar filtra.</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19421,14 +18769,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>Prêmio</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 ações</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 símbolos indisponíveis</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>RISCO DA CARTEIRA</translation>
     </message>
@@ -19717,10 +19057,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barras</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Quadro mural</translation>
     </message>
@@ -19863,10 +19199,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · alta %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visitas</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20193,10 +19525,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>MEIO DA BANDA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookbacks</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot da grade aquecendo — a primeira matriz chega em até um minuto</translation>
     </message>
@@ -20469,10 +19797,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>DERIVA LEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barras</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>ESTAT. t</translation>
     </message>
@@ -20517,10 +19841,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>DERIVA PARA BAIXO</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAJETÓRIAS</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT no spread (z &gt;= +2s)</translation>
     </message>
@@ -20563,10 +19883,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20893,10 +20209,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>As condições do indicador seriam calculadas em barras de %1. Nada é buscado para isso enquanto o alerta não estiver armado.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregadas).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Nenhuma barra de %1 carregada para %2 ainda — este alerta NÃO está sendo avaliado, e nunca recorrerá a outro timeframe.</translation>
     </message>
@@ -20915,10 +20227,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>Clear all alerts?</source>
         <translation>Limpar todos os alertas?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Excluir todos os alertas (%1 no total)? Isso não pode ser desfeito.</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21337,20 +20645,8 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>O roteamento TWAP/VWAP exige uma fonte de dados ao vivo (em breve).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancelado — %1 fatias restantes</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EM EXECUÇÃO · %1/%2 · próxima em %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>CONCLUÍDO · %1 ações</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordem-mãe concluída — %1 ações executadas</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -22061,20 +21357,12 @@ Pressione para abrir o canal.</translation>
         <translation>não avaliável — um exercício não registra nota nem avaliação; anote a tentativa no diário e isto passa a ser avaliado</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>pontuação %1%2 em %3 marcas</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>não avaliável — nenhuma tag pontuada nesses round trips (um exercício só marca tags de contexto)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>não avaliável — condição sua; um exercício não registra sinal que a decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 condições a mais neste setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22151,22 +21439,6 @@ Pressione para abrir o canal.</translation>
         <translation>nenhuma voz conectada</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Você fechou %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Você fechou %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>em %1 sessão este mês.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>em %1 sessões este mês.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Essa sessão fechou no verde.</translation>
     </message>
@@ -22201,14 +21473,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%1 de %2 trades têm um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trades.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22303,28 +21567,12 @@ Pressione para abrir o canal.</translation>
         <translation>(em branco)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ TODAS as %1 execuções lidas como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 execuções lidas</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>%1 linha(s) sem execução filtrada(s)</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 já importadas — ignoradas</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 round trips ⚠ (nada será exibido)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 round trips</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22359,38 +21607,6 @@ Pressione para abrir o canal.</translation>
         <translation>Importação concluída — mas nada a exibir</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 tag copiada do trade acima</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 tags copiadas do trade acima</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>para %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>para %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags removidas de %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags removidas de %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade marcado com tag.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades marcados com tag.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>este trade</translation>
     </message>
@@ -22401,10 +21617,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>READING TAPE</source>
         <translation>LENDO O TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRESPONDÊNCIAS</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22447,14 +21659,6 @@ Pressione para abrir o canal.</translation>
         <translation>RODANDO O ESTUDO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DISPAROS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIPS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIPS</translation>
     </message>
@@ -22489,10 +21693,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— nenhum com tag</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22573,10 +21773,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>Boot stage %1</source>
         <translation>Etapa de inicialização %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voz: voz da nave — %1 clipes carregados</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22725,10 +21921,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SÍM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRAS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23427,10 +22619,6 @@ Pressione para abrir o canal.</translation>
         <translation>LEILÕES RECENTES (mais recentes primeiro)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilões/90d</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>forte</translation>
     </message>
@@ -23521,10 +22709,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>Sh/print</source>
         <translation>Aç/negócio</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 negócios, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -24027,10 +23211,6 @@ Pressione para abrir o canal.</translation>
         <translation>%1 símbolo</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 símbolos</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>entre para ter futuros; cripto é transmitido grátis</translation>
     </message>
@@ -24073,10 +23253,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>nenhum stop de proteção ativo nesta posição</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de proteção ativos - o trailing exige exatamente um</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24243,24 +23419,12 @@ Pressione para abrir o canal.</translation>
         <translation>%1 ocorrência(s) substituída(s).</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>PAREDES DE GAMMA · %1 strikes fora da vista</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>PAREDES DE GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 concordam</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25695,10 +24859,6 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
         <translation>erro de leitura de %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>grade de %1 vazia</translation>
     </message>
@@ -25893,10 +25053,6 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
     <message>
         <source>Tick Bars</source>
         <translation>Barras de tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26791,14 +25947,6 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
         <translation>PDL / ÚLTIMO / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 nível morto — limpar</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 níveis mortos — limpar</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>pacote da manhã · sessões viram às 00Z · O/N = 00Z-%1, Vx vs a MESMA JANELA DECORRIDA dos dias anteriores · horários do calendário = horários ET típicos · estatísticas do diário excluem %2</translation>
     </message>
@@ -27333,10 +26481,6 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Opções Deribit · IV ATM em %, no forward de cada vencimento</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 vencimentos não lidos</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -28107,10 +27251,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>mais %1 alertas disparados, o último: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>CARTEIRA PEQUENA DEMAIS PARA PONDERAR</translation>
     </message>
@@ -28133,10 +27273,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>POUCOS DIAS DE NEGOCIAÇÃO</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -29019,1296 +28155,36 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>ddd, d MMM HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRESPONDÊNCIA</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:one</source>
-        <translation>%1 CORRESPONDÊNCIA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:one</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:one</source>
-        <translation>%1 tag copiada do trade acima</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:one</source>
-        <translation>para %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:one</source>
-        <translation>Tags removidas de %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:one</source>
-        <translation>%1 trade marcado com tag.</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:one</source>
-        <translation>%1 zerado</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
-        <translation>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
-        <translation>Meta não atingida em %1 sessão: %2 de %3</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:one</source>
-        <translation>%1 captura registrada mas ausente do disco</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:one</source>
-        <translation>Você fechou %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:one</source>
-        <translation>em %1 sessão este mês.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:one</source>
-        <translation>%1 teste</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:one</source>
-        <translation>+%1 nível a mais</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:one</source>
-        <translation>%1 nível morto — limpar</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
-        <translation>Corretagem: %1 trade estimado pela sua tabela</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:one</source>
-        <translation>+%1 estudo não exibido - %2</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:one</source>
-        <translation>%1 símbolo</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:one</source>
-        <translation>%1 chamada</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:one</source>
-        <translation>%1 minuto</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:one</source>
-        <translation>%1 BARRA</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:one</source>
-        <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:one</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fora da visão</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:one</source>
-        <translation>%1 strike fora da visão</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:one</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>apenas %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:one</source>
-        <translation>apenas %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 execução lida</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:one</source>
-        <translation>%1 execução lida</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:one</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:one</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:one</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
-        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:one</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:one</source>
-        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACEITO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
-        <translation>ACEITO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
-        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
-        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Média de %1 setor</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:one</source>
-        <translation>Média de %1 setor</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 ação sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:one</source>
-        <translation>%1 ação sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 recall</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:one</source>
-        <translation>%1 recall</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:one</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 vencimento não lido</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:one</source>
-        <translation>%1 vencimento não lido</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 subsidiária</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:one</source>
-        <translation>%1 subsidiária</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:one</source>
-        <translation>%1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 símbolo a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:one</source>
-        <translation>+%1 símbolo a mais</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:one</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voz: voz da nave — %1 clipe carregado</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
-        <translation>Voz: voz da nave — %1 clipe carregado</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PAINEL ABERTO</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:one</source>
-        <translation>%1 PAINEL ABERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
-        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:one</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:one</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Excluir %1 desenho</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:one</source>
-        <translation>Excluir %1 desenho</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… mais %1 fatia</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:one</source>
-        <translation>… mais %1 fatia</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancelado — %1 fatia restante</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:one</source>
-        <translation>Cancelado — %1 fatia restante</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 linha · acompanhando</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:one</source>
-        <translation>%1 linha · acompanhando</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
-        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Recebendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:one</source>
-        <translation>Recebendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Concluído — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:one</source>
-        <translation>Concluído — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:one</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:one</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
-        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condição a mais neste setup</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:one</source>
-        <translation>+%1 condição a mais neste setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:one</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>mín. %1 dia</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:one</source>
-        <translation>mín. %1 dia</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 navio perto de 7 estreitos · frete</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:one</source>
-        <translation>%1 navio perto de 7 estreitos · frete</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?|plural:one</source>
-        <translation>Excluir “%1” e sua %2 conexão?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
-        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
-        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
-        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
-        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
-        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 ocorrência substituída.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 ocorrências substituídas.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:one</source>
-        <translation>%1 ocorrência substituída.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 linha sem execução filtrada</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 linhas sem execução filtradas</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:one</source>
-        <translation>%1 linha sem execução filtrada</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 linha ignorada</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 linhas ignoradas</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:one</source>
-        <translation>%1 linha ignorada</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrando %1 execução…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrando %1 execuções…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:one</source>
-        <translation>registrando %1 execução…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrado automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades registrados automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:one</source>
-        <translation>%1 trade registrado automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportando %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:one</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportados → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:one</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 dias com fechamento &lt;= 0 deixados de fora</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horários de barra com fechamento &lt;= 0 excluídos</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
-        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizando %1 som…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizando %1 sons…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:one</source>
-        <translation>Normalizando %1 som…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>mais %1 alerta disparado: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:one</source>
-        <translation>mais %1 alerta disparado: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
-        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 navio · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:one</source>
-        <translation>%1 navio · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 jurisdição · %2 abrangentes</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
-        <translation>%1 jurisdição · %2 abrangentes</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Workspace exportado para %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
-        <translation>Workspace exportado para %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Workspace importado de %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
-        <translation>Workspace importado de %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:one</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAJETÓRIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:one</source>
-        <translation>%1 · %2 TRAJETÓRIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:one</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 linha)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:one</source>
-        <translation>%1  (%2 linha)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
-        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, tijolos de %1 ponto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — SEM CURVA</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:one</source>
-        <translation>%1 TRADE — SEM CURVA</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>Desacoplamento de %1 %2</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 painel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 painéis</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:one</source>
-        <translation>%1 painel</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>em %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>em %1 monitores</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:one</source>
-        <translation>em %1 monitor</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordens de fechamento enviadas %1%2; as execuções se confirmam no tape</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>para %1 posição</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>para %1 posições</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:one</source>
-        <translation>para %1 posição</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 na pasta de capturas (%3) · banco de dados %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 round trip fechado</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 round trips fechados</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:one</source>
-        <translation>%1 round trip fechado</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 imagem</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 imagens</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:one</source>
-        <translation>%1 imagem</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrando… %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrando… %1 de %2 execuções</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:one</source>
-        <translation>registrando… %1 de %2 execução</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Medido em relação aos seus próprios %1 %2 antes de hoje. Clique para dispensar.</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>em %1 sessão</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>em %1 sessões</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:one</source>
-        <translation>em %1 sessão</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURAS</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:one</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:one</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>avaliando %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:one</source>
-        <translation>avaliando %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrando %1 de %2 divulgação</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:one</source>
-        <translation>mostrando %1 de %2 divulgação</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:one</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 de %2 sessão</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:one</source>
-        <translation>%1 de %2 sessão</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
-        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
-        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>de %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>de %1 round trips</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>de %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 tem um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 têm um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 tem um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 armaram um stop de proteção</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 armou um stop de proteção</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 anotados</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 anotado</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>pontuação %1%2 em %3 marca</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>pontuação %1%2 em %3 marca</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>dessa %1 sessão</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>dessas %1 sessões</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>dessa %1 sessão</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 fecharam no verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 fechou no verde.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Seu ganho médio é %1x a sua perda média — %2, %3.</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>%1 vencedor</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 vencedores</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 vencedor</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdedores</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Você segurou %1 por %2 em média, e %3 por %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>seu %1 vencedor</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>seus %1 vencedores</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>seu %1 vencedor</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>seu %1 perdedor</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>seus %1 perdedores</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>seu %1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NÃO PÔDE SER BUSCADO</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>de %1 declarantes</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 fato corresponde</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 fato</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 fatos</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 fato</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 seção</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 seções</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 seção</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>somente leitura, direto do banco de dados da nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 símbolo indisponível</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 linha</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 linhas</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 linha</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 abertas</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 aberta</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 executadas</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 executada</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 canceladas</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancelada</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 desenho</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 desenhos</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 desenho</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 estudo</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 estudos</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 estudo</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -30327,392 +28203,28 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 ponto de mudança</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 pontos de mudança</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 ponto de mudança</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 retorno</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 retornos</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 retorno</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifesto aplicado: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 mapeamento gravado</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 mapeamentos gravados</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 mapeamento gravado</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 ignorados ou rejeitados</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 ignorado ou rejeitado</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 arquivo na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 arquivos na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 arquivo na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 execução importada</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 execuções importadas</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 execução importada</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicado ignorado</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicados ignorados</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicado ignorado</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 round trip formado</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 round trips formados</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 round trip formado</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posição aberta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posições abertas</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posição aberta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 terremoto · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 terremoto · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 série · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 projetista%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 projetista%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>de %1 sessão anterior</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>de %1 sessões anteriores</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>de %1 sessão anterior</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 vencimento</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 vencimentos</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 vencimento</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LÍDER %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 símb.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 símb.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 dia</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 dias</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 dia</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 no azul</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 no azul</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>de %1 trades decididos</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 fecharam no verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 fechou no verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>de %1 trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 tem um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 têm um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 tem um setup do playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30743,112 +28255,8 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordam</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordam</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 parada</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 paradas</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 de %2 corresponde</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 correspondência · futuros, FX, cripto + empresas listadas</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 de %2 está num extremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 de %2 amostra de preço em %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 de %2 operação (stop do bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>máximo de %1 painel</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 desenhado</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 já importada — ignorada</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>reproduzindo %1 de %2 operação</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERROS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30881,98 +28289,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     <message>
         <source>Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so a generation cannot be verified, and I will not keep a backup I have not proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that proves turns automatic backups back on, and left alone I try again in a day and again next launch.</source>
         <translation>Os backups automáticos PARARAM: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então nenhuma geração pode ser verificada, e não vou manter um backup que não comprovei. É uma pausa, não um interruptor: FAZER BACKUP AGORA cria um quando você pedir, qualquer geração comprovada religa os backups automáticos e, se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operações recém-fechadas ainda não chegaram ao banco de dados</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operação recém-fechada ainda não chegou ao banco de dados</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NUNCA FICOU NO LUCRO</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SEM REAÇÃO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SEM TAPE GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SEM R EXCLUÍDO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sem stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 A MAIS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 a mais…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ATRASADO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 FORA DO AR</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RESULTADO</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 ativa · cat. máx. %2</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -31563,30 +28879,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1M %1 · %2 · FR = setor − SPY · calor normalizado por coluna</translation>
     </message>
@@ -31627,14 +28919,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>%R branco · zonas de sobrecompra/sobrevenda -20/-80 vermelho/azul</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>exibindo %1 de %2 símbolos - painel estreito demais para o resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>exibindo %1 de %2 símbolo - painel estreito demais para o resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
@@ -31671,60 +28955,8 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Excluir %1 alerta? Isso não pode ser desfeito.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Minha nota de voz (%1 neste trecho)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Minha nota de voz (%1 neste trecho)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTAS  %1 ATIVOS</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 vezes</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>O Quorvane Ravoziv fechou inesperadamente %1 sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 atualização de gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 atualizações de gamma consecutivas</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 atualização de gamma</translation>
     </message>
     <message>
         <source>
@@ -31737,26 +28969,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
 Só disparo depois que a nova leitura se mantém por %1 — um ciclo de movimento geralmente é o modelo respirando, não o book se movendo. A linha disparada traz os valores reais de antes e depois.
 
 Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta sobre paredes que não estão mais sendo publicadas é pior do que nenhum alerta.</translation>
-    </message>
-    <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 ação</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>CONCLUÍDO · %1 ação</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordem-mãe concluída — %1 ação executada</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 ABERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 de %2</translation>
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
@@ -31773,18 +28985,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>, the open trade flattened</source>
         <translation>, a operação aberta zerada</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31823,30 +29023,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>sessão %1 aberta para %2 · gama %3 · %4.</translation>
     </message>
@@ -31855,136 +29031,12 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>ainda sem níveis</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 seguraram</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 segurou</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 romperam</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rompeu</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>NEGÓCIOS  ·  %1 guardado</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 desequilíbrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 desequilíbrios</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 desequilíbrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Servindo JSON somente leitura em %1 — %2, %3. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 requisição atendida</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 requisições atendidas</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 requisição atendida</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -32055,14 +29107,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>+%1 a mais aqui</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -32103,176 +29147,8 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Estável</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>de %1 valores</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 corresponde</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 exibido</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentativa %1 — %2 aprovada %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentativa %1 — %2 aprovadas %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>de %1 regra legível</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>de %1 regra legível</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>de %1 regras legíveis</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 não avaliável</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 não avaliáveis</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sem stop excluído</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Corretagem: %1, %2 (esses líquidos são brutos)</translation>
-    </message>
-    <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimada</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimadas</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:one</source>
-        <translation>%1 sem dados de tarifa</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sem dados de tarifa</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
-        <translation>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordens abertas canceladas em mais %1 símbolo</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 a mais...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(atingir a meta de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(atingir a meta de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -32377,58 +29253,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>BOTH</source>
         <translation>AMBOS</translation>
-    </message>
-    <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nova</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 novas</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentada</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentadas</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 reduzida</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reduzidas</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 zerada</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 zeradas</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 reduzida</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reduzidas</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 encerrada</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 encerradas</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 quente)</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -32611,44 +29435,12 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>contratos de agências de saúde acima de US$ 25 mi</translation>
     </message>
     <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsors acompanhados</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>%1 sponsor acompanhado</translation>
-    </message>
-    <message>
         <source>%1 sponsor tracked</source>
         <translation>%1 sponsor acompanhado</translation>
     </message>
     <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emissores nesta semana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>%1 emissor nesta semana</translation>
-    </message>
-    <message>
         <source>%1 filer this week</source>
         <translation>%1 emissor nesta semana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>últimos %1 dias</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>último %1 dia</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 DIAS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 DIA</translation>
     </message>
     <message>
         <source>%1 DAY</source>
@@ -32701,22 +29493,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>negócios da bolsa, reproduzidos na velocidade da sessão - variação frente ao primeiro negócio da sessão</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32851,34 +29627,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>Form 4 · %1 / %2 na janela de 30 d no mercado aberto · % Part. = a transação frente à posição do insider antes dela</translation>
     </message>
     <message>
-        <source>%1 buy</source>
-        <translation>%1 documentos de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 documento de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de documentos de compra</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>falhou</translation>
     </message>
@@ -32917,14 +29665,6 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     <message>
         <source>country</source>
         <translation>país</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 de %2 emissores por receita</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 de %2 emissor por receita</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -33207,102 +29947,6 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>FY%1</source>
         <translation>Ex. %1</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>%1 novos</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 novo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 removidos</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 removido</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulados</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulado</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 inalterados</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 inalterado</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 outros declarantes</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 outro declarante</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 funcionários</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 funcionário</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marcas conhecidas</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marca conhecida</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 outras citadas</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 outra citada</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 subsidiárias registradas</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 subsidiária registrada</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 outras offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 outra offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 jurisdições</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 jurisdição</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entidades</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entidade</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -33821,14 +30465,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 nível</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 níveis</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>S %1</translation>
     </message>
@@ -33893,28 +30529,12 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 · DESATUALIZADO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% da potência</translation>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
         <translation>%1 · σ %2%/d · %3%/ano · %4d→%5% · λ=%6</translation>
-    </message>
-    <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 nível</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -33943,18 +30563,6 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>S=%1</source>
         <translation>Ativo-objeto %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1d</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -34209,22 +30817,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>mudança de regime</translation>
     </message>
     <message>
-        <source>%1-Week</source>
-        <translation>%1 semanas</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 anos</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 ano</translation>
-    </message>
-    <message>
         <source>RAN %1s AGO</source>
         <translation>EXECUTADO HÁ %1 s</translation>
     </message>
@@ -34287,10 +30879,6 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
         <translation>CFTC Commitments of Traders · líquido não comercial</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
-        <translation>%1 stop de proteção ativo - o trailing exige exatamente um</translation>
     </message>
     <message>
         <source>rotation</source>
@@ -39034,6 +35622,2797 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>C&amp;I loans</source>
         <translation>Empréstimos C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CORRESPONDÊNCIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CORRESPONDÊNCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation type="unfinished">
+            <numerusform>%1 DISPARO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DISPAROS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation type="unfinished">
+            <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tag copiada do trade acima</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 tags copiadas do trade acima</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>para %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>para %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>Tags removidas de %1 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tags removidas de %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade marcado com tag.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades marcados com tag.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation type="unfinished">
+            <numerusform>%1 zerado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 zerados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation type="unfinished">
+            <numerusform>Meta não atingida em %1 sessão: %2 de %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Meta não atingida em %1 sessões: %2 de %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation type="unfinished">
+            <numerusform>%1 captura registrada mas ausente do disco</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 capturas registradas mas ausentes do disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>Você fechou %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Você fechou %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation type="unfinished">
+            <numerusform>em %1 sessão este mês.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>em %1 sessões este mês.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation type="unfinished">
+            <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation type="unfinished">
+            <numerusform>%1 teste</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 testes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 nível a mais</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 níveis a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nível morto — limpar</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 níveis mortos — limpar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation type="unfinished">
+            <numerusform>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Corretagem: sem dados de tarifa em %1 trades — esses líquidos são brutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation type="unfinished">
+            <numerusform>Corretagem: %1 trade estimado pela sua tabela</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Corretagem: %1 trades estimados pela sua tabela</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 estudo não exibido - %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 painéis de estudo não exibidos - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation type="unfinished">
+            <numerusform>%1 símbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation type="unfinished">
+            <numerusform>%1 chamada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 chamadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation type="unfinished">
+            <numerusform>%1 minuto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation type="unfinished">
+            <numerusform>%1 segundo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 segundos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike fora da visão</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes fora da visão</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation type="unfinished">
+            <numerusform>· %1 visita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>· %1 visitas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation type="unfinished">
+            <numerusform>apenas %1 visita distinta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>apenas %1 visitas distintas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 execução lida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 execuções lidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation type="unfinished">
+            <numerusform>→ %1 round trip</numerusform>
+            <numerusform></numerusform>
+            <numerusform>→ %1 round trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform>%1 hora</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras deixadas de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation type="unfinished">
+            <numerusform>%1 discurso</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 discursos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>TENDÊNCIA · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>TENDÊNCIA · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation type="unfinished">
+            <numerusform>ACEITO · ÚLTIMA %1 OP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ACEITO · ÚLTIMAS %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>PRODUÇÃO YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>RAZÃO V/U · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>RAZÃO V/U · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation type="unfinished">
+            <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMOS %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>VAREJO YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>VAREJO YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>PEDIDOS INICIAIS · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation type="unfinished">
+            <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation type="unfinished">
+            <numerusform>ATIVIDADE · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ATIVIDADE · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation type="unfinished">
+            <numerusform>Média de %1 setor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Média de %1 setores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ação sobre medicamentos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ações sobre medicamentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation type="unfinished">
+            <numerusform>%1 recall</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 recalls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vencimento não lido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vencimentos não lidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation type="unfinished">
+            <numerusform>%1 subsidiária</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 subsidiárias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ideia ranqueada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ideias ranqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation type="unfinished">
+            <numerusform>FEEDS DESATUALIZADOS · %1 ideia ranqueada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FEEDS DESATUALIZADOS · %1 ideias ranqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 símbolo a mais</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 símbolos a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation type="unfinished">
+            <numerusform>%1 SÍMBOLO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SÍMBOLOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation type="unfinished">
+            <numerusform>Voz: voz da nave — %1 clipe carregado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Voz: voz da nave — %1 clipes carregados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation type="unfinished">
+            <numerusform>%1 PAINEL ABERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 PAINÉIS ABERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 entrada — as setas a percorrem, digitar filtra.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entradas — as setas percorrem, digitar filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ROUND TRIPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>— · %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation type="unfinished">
+            <numerusform>Excluir %1 desenho</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Excluir %1 desenhos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation type="unfinished">
+            <numerusform>… mais %1 fatia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>… mais %1 fatias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation type="unfinished">
+            <numerusform>Cancelado — %1 fatia restante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Cancelado — %1 fatias restantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 linha · acompanhando</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 linhas · acompanhando</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation type="unfinished">
+            <numerusform>%1 símbolo  ·  ★ / botão direito para fixar favoritos</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 símbolos  ·  ★ / botão direito para fixar favoritos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Recebendo — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Recebendo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Concluído — %1 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Concluído — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation type="unfinished">
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONSENSO — %1 analistas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 par</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 pares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation type="unfinished">
+            <numerusform>PAREDES DE GAMMA · %1 strike fora da vista</numerusform>
+            <numerusform></numerusform>
+            <numerusform>PAREDES DE GAMMA · %1 strikes fora da vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 condição a mais neste setup</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 condições a mais neste setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation type="unfinished">
+            <numerusform>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</numerusform>
+            <numerusform></numerusform>
+            <numerusform>leque de movimento browniano geométrico — %1 trajetórias · cone de percentis empírico ±σ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation type="unfinished">
+            <numerusform>máx. %1 contrato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>máx. %1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation type="unfinished">
+            <numerusform>mín. %1 dia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mín. %1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation type="unfinished">
+            <numerusform>%1 navio perto de 7 estreitos · frete</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navios perto de 7 estreitos · frete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation type="unfinished">
+            <numerusform>Excluir “%1” e sua %2 conexão?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Excluir “%1” e suas %2 conexões?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation type="unfinished">
+            <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove as %1 conexões deste nó. Continuar?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation type="unfinished">
+            <numerusform>%1 tick</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation type="unfinished">
+            <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 painel movido para a janela principal porque o monitor dele não está conectado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ocorrência substituída.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ocorrências substituídas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 linha sem execução filtrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 linhas sem execução filtradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 linha ignorada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 linhas ignoradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation type="unfinished">
+            <numerusform>registrando %1 execução…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrando %1 execuções…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade registrado automaticamente hoje</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades registrados automaticamente hoje</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation type="unfinished">
+            <numerusform>Exportando %1 trade…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Exportando %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation type="unfinished">
+            <numerusform>%1 trade exportado → %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 trades exportados → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 dia com fechamento &lt;= 0 deixado de fora</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 dias com fechamento &lt;= 0 deixados de fora</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation type="unfinished">
+            <numerusform>%1 horário de barra com fechamento &lt;= 0 excluído</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 horários de barra com fechamento &lt;= 0 excluídos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation type="unfinished">
+            <numerusform>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation type="unfinished">
+            <numerusform>Normalizando %1 som…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Normalizando %1 sons…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation type="unfinished">
+            <numerusform>mais %1 alerta disparado: %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mais %1 alertas disparados, o último: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation type="unfinished">
+            <numerusform>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation type="unfinished">
+            <numerusform>%1 navio · %2 perto de chokepoints</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 navios · %2 perto de chokepoints</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation type="unfinished">
+            <numerusform>%1 jurisdição · %2 abrangentes</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 jurisdições · %2 abrangentes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation type="unfinished">
+            <numerusform>MONTE-CARLO · %1 trajetória · %2d</numerusform>
+            <numerusform></numerusform>
+            <numerusform>MONTE-CARLO · %1 trajetórias · %2d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Workspace exportado para %1 (%2 configuração)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Workspace exportado para %1 (%2 configurações)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation type="unfinished">
+            <numerusform>Workspace importado de %1 (%2 configuração)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Workspace importado de %1 (%2 configurações)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRAJETÓRIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRAJETÓRIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 BARRAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation type="unfinished">
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Vol %1  -  %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation type="unfinished">
+            <numerusform>%1  (%2 linha)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1  (%2 linhas)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation type="unfinished">
+            <numerusform>Máx. %1 contrato: esta ordem poderia levar você a %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Máx. %1 contratos: esta ordem poderia levar você a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation type="unfinished">
+            <numerusform>Renko, tijolos de %1 ponto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Renko, tijolos de %1 pontos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE — SEM CURVA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES — SEM CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation type="unfinished">
+            <numerusform>%1 painel</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 painéis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation type="unfinished">
+            <numerusform>em %1 monitor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>em %1 monitores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation type="unfinished">
+            <numerusform>para %1 posição</numerusform>
+            <numerusform></numerusform>
+            <numerusform>para %1 posições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation type="unfinished">
+            <numerusform>%1 round trip fechado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 round trips fechados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation type="unfinished">
+            <numerusform>%1 imagem</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 imagens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>registrando… %1 de %2 execução</numerusform>
+            <numerusform></numerusform>
+            <numerusform>registrando… %1 de %2 execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>em %1 sessão</numerusform>
+            <numerusform></numerusform>
+            <numerusform>em %1 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 CAPTURA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 CAPTURAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation type="unfinished">
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation type="unfinished">
+            <numerusform>avaliando %1 de %2 execução</numerusform>
+            <numerusform></numerusform>
+            <numerusform>avaliando %1 de %2 execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation type="unfinished">
+            <numerusform>mostrando %1 de %2 divulgação</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrando %1 de %2 divulgações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation type="unfinished">
+            <numerusform>mostrando %1 de %2 strike</numerusform>
+            <numerusform></numerusform>
+            <numerusform>mostrando %1 de %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 sessão</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 round trip</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 round trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 tem um setup do playbook</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 têm um setup do playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 armou um stop de proteção</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 armaram um stop de proteção</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 anotado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 anotados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation type="unfinished">
+            <numerusform>pontuação %1%2 em %3 marca</numerusform>
+            <numerusform></numerusform>
+            <numerusform>pontuação %1%2 em %3 marcas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation type="unfinished">
+            <numerusform>dessa %1 sessão</numerusform>
+            <numerusform></numerusform>
+            <numerusform>dessas %1 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 fechou no verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 fecharam no verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vencedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vencedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>%1 perdedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation type="unfinished">
+            <numerusform>seu %1 vencedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>seus %1 vencedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation type="unfinished">
+            <numerusform>seu %1 perdedor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>seus %1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation type="unfinished">
+            <numerusform>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 AMBÍGUOS (UM MINUTO ATINGIU AMBOS)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation type="unfinished">
+            <numerusform>%1 NÃO PÔDE SER BUSCADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NÃO PUDERAM SER BUSCADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 declarante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 fato corresponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 fatos correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation type="unfinished">
+            <numerusform>%1 fato</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 fatos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation type="unfinished">
+            <numerusform>%1 seção</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 seções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 símbolo indisponível</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 símbolos indisponíveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation type="unfinished">
+            <numerusform>%1 linha</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 linhas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation type="unfinished">
+            <numerusform>%1 aberta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 abertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation type="unfinished">
+            <numerusform>%1 executada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 executadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation type="unfinished">
+            <numerusform>%1 cancelada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 canceladas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation type="unfinished">
+            <numerusform>%1 desenho</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 desenhos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation type="unfinished">
+            <numerusform>%1 estudo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 estudos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation type="unfinished">
+            <numerusform>%1 ponto de mudança</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pontos de mudança</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation type="unfinished">
+            <numerusform>%1 retorno</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 retornos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation type="unfinished">
+            <numerusform>%1 mapeamento gravado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mapeamentos gravados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation type="unfinished">
+            <numerusform>%1 ignorado ou rejeitado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ignorados ou rejeitados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 arquivo na biblioteca%2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 arquivos na biblioteca%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation type="unfinished">
+            <numerusform>%1 execução importada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 execuções importadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation type="unfinished">
+            <numerusform>%1 duplicado ignorado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 duplicados ignorados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 round trip formado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 round trips formados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation type="unfinished">
+            <numerusform>%1 posição aberta</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 posições abertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation type="unfinished">
+            <numerusform>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation type="unfinished">
+            <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</numerusform>
+            <numerusform></numerusform>
+            <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregadas).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation type="unfinished">
+            <numerusform>Meta atingida: saldo %1 no dia %2, %3 dia operado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Meta atingida: saldo %1 no dia %2, %3 dias operados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookbacks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 terremoto · máx. M%2%3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 terremotos · máx. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 série · %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 séries · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation type="unfinished">
+            <numerusform>~%1 projetista%2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>~%1 projetistas%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation type="unfinished">
+            <numerusform>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Calculado a partir de %1 execuções no diário · Verificado pelo seu diário Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation type="unfinished">
+            <numerusform>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>A cada %1h · manter %2 · descartar após %3 dias ou %4 · imagens só enquanto couberem em %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation type="unfinished">
+            <numerusform>%1 → %2 · %3 barra · divisão buy/sell em %4</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 → %2 · %3 barras · divisão buy/sell em %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparos (95%: %4 a %5), todas as barras %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation type="unfinished">
+            <numerusform>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 BARRAS: %2 disparos distintos, poucos demais para julgar (são necessários %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation type="unfinished">
+            <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparos amostrados deram o mesmo resultado só com as barras até eles.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 sessão anterior</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 sessões anteriores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation type="unfinished">
+            <numerusform>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation type="unfinished">
+            <numerusform>%1 strike perto do dinheiro</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 strikes perto do dinheiro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vencimento</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vencimentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation type="unfinished">
+            <numerusform>%1 símb.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 símb.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>2º: %1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>2º: %1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation type="unfinished">
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation type="unfinished">
+            <numerusform>%1 dia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation type="unfinished">
+            <numerusform>%1 no azul</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 no azul</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 trade decidido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 trades decididos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation type="unfinished">
+            <numerusform>%1 %2 fechou no verde.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 fecharam no verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 %2 tem um setup do playbook.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 %2 têm um setup do playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorda</numerusform>
+            <numerusform>%1 concordam</numerusform>
+            <numerusform>%1 concordam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorda</numerusform>
+            <numerusform>  ·  %1 concordam</numerusform>
+            <numerusform>  ·  %1 concordam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 parada</numerusform>
+            <numerusform>%1 paradas</numerusform>
+            <numerusform>%1 paradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 de strikes (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 corresponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation type="unfinished">
+            <numerusform>%1 correspondência · futuros, FX, cripto + empresas listadas</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 correspondências · futuros, FX, cripto + empresas listadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 está num extremo %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 estão num extremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 amostra de preço em %3m</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 amostras de preço em %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 operação (stop do bracket)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 operações (stop do bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation type="unfinished">
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saíram diferentes só com as barras até eles. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation type="unfinished">
+            <numerusform>máximo de %1 painel</numerusform>
+            <numerusform></numerusform>
+            <numerusform>máximo de %1 painéis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation type="unfinished">
+            <numerusform>%1 desenhado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 desenhados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation type="unfinished">
+            <numerusform>%1 já importada — ignorada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 já importadas — ignoradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation type="unfinished">
+            <numerusform>reproduzindo %1 de %2 operação</numerusform>
+            <numerusform></numerusform>
+            <numerusform>reproduzindo %1 de %2 operações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation type="unfinished">
+            <numerusform>ERROS %1 · %2 TRD</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ERROS %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation type="unfinished">
+            <numerusform>%1 operação recém-fechada ainda não chegou ao banco de dados</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 operações recém-fechadas ainda não chegaram ao banco de dados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation type="unfinished">
+            <numerusform>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation type="unfinished">
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation type="unfinished">
+            <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation type="unfinished">
+            <numerusform>%1 NUNCA FICOU NO LUCRO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 NUNCA FICARAM NO LUCRO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation type="unfinished">
+            <numerusform>%1 SEM REAÇÃO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SEM REAÇÃO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation type="unfinished">
+            <numerusform>%1 SEM TAPE GRAVADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SEM TAPE GRAVADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation type="unfinished">
+            <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation type="unfinished">
+            <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation type="unfinished">
+            <numerusform>%1 SEM R EXCLUÍDO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 SEM R EXCLUÍDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation type="unfinished">
+            <numerusform>%1 sem stop</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sem stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation type="unfinished">
+            <numerusform>+%1 A MAIS</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 A MAIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation type="unfinished">
+            <numerusform>+%1 a mais</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation type="unfinished">
+            <numerusform>+%1 a mais…</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 a mais…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation type="unfinished">
+            <numerusform>%1 ATRASADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ATRASADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation type="unfinished">
+            <numerusform>%1 FORA DO AR</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 FORA DO AR</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation type="unfinished">
+            <numerusform>%1 RESULTADO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 RESULTADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation type="unfinished">
+            <numerusform>×%1 trade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation type="unfinished">
+            <numerusform>%1 ativa · cat. máx. %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ativas · cat. máx. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation type="unfinished">
+            <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation type="unfinished">
+            <numerusform>exibindo %1 de %2 símbolo - painel estreito demais para o resto</numerusform>
+            <numerusform></numerusform>
+            <numerusform>exibindo %1 de %2 símbolos - painel estreito demais para o resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation type="unfinished">
+            <numerusform>Excluir %1 alerta? Isso não pode ser desfeito.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Excluir todos os alertas (%1 no total)? Isso não pode ser desfeito.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation type="unfinished">
+            <numerusform>Minha nota de voz (%1 neste trecho)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Minhas notas de voz (%1 neste trecho)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ATIVO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation type="unfinished">
+            <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation type="unfinished">
+            <numerusform>%1 vez</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 vezes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation type="unfinished">
+            <numerusform>%1 atualização de gamma</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 atualizações de gamma consecutivas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation type="unfinished">
+            <numerusform>%1 ação</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 ações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation type="unfinished">
+            <numerusform>CONCLUÍDO · %1 ação</numerusform>
+            <numerusform></numerusform>
+            <numerusform>CONCLUÍDO · %1 ações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation type="unfinished">
+            <numerusform>Ordem-mãe concluída — %1 ação executada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Ordem-mãe concluída — %1 ações executadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation type="unfinished">
+            <numerusform>%1/%2 ABERTO</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1/%2 ABERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation type="unfinished">
+            <numerusform>top %1 de %2</numerusform>
+            <numerusform></numerusform>
+            <numerusform>top %1 de %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation type="unfinished">
+            <numerusform>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation type="unfinished">
+            <numerusform>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation type="unfinished">
+            <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation type="unfinished">
+            <numerusform>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation type="unfinished">
+            <numerusform>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation type="unfinished">
+            <numerusform>%1 segurou</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 seguraram</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation type="unfinished">
+            <numerusform>%1 rompeu</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 romperam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation type="unfinished">
+            <numerusform>NEGÓCIOS  ·  %1 guardado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>NEGÓCIOS  ·  %1 guardados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation type="unfinished">
+            <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation type="unfinished">
+            <numerusform>%1 desequilíbrio</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 desequilíbrios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation type="unfinished">
+            <numerusform>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation type="unfinished">
+            <numerusform>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation type="unfinished">
+            <numerusform>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation type="unfinished">
+            <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation type="unfinished">
+            <numerusform>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Só %1 símbolos com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation type="unfinished">
+            <numerusform>%1 feed</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation type="unfinished">
+            <numerusform>%1 requisição atendida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 requisições atendidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation type="unfinished">
+            <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</numerusform>
+            <numerusform></numerusform>
+            <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilões/90d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation type="unfinished">
+            <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 valor</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 valores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation type="unfinished">
+            <numerusform>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
+            <numerusform></numerusform>
+            <numerusform>FINRA ATS semanal · %1 negócios, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation type="unfinished">
+            <numerusform>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>⚠ TODAS as %1 execuções lidas como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation type="unfinished">
+            <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</numerusform>
+            <numerusform></numerusform>
+            <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform>%1 / %2 corresponde</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform> · %1 exibido</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · %1 exibidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation type="unfinished">
+            <numerusform>Tentativa %1 — %2 aprovada %3, %4:
+</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Tentativa %1 — %2 aprovadas %3, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation type="unfinished">
+            <numerusform>de %1 regra legível</numerusform>
+            <numerusform></numerusform>
+            <numerusform>de %1 regras legíveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform>%1 não avaliável</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 não avaliáveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform> · —% seguraram (%1 decididos; não informo taxa abaixo de %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
+            <numerusform></numerusform>
+            <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation type="unfinished">
+            <numerusform>%1 sem stop excluído</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sem stop excluídos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform>%1 estimada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 estimadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform>%1 sem dados de tarifa</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sem dados de tarifa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que falharam em vez de adivinhar. Eles vão primeiro para a caixa acima, para você vê-los antes de enviar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation type="unfinished">
+            <numerusform>REGISTRO · %1 negócio guardado, o mais antigo %2.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>REGISTRO · %1 negócios guardados, o mais antigo %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation type="unfinished">
+            <numerusform>, ordens abertas canceladas em mais %1 símbolo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>, ordens abertas canceladas em mais %1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform>+%1 a mais...</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 a mais...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation type="unfinished">
+            <numerusform>P(atingir a meta de %1R / %2 trade)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>P(atingir a meta de %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 classificadas · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation type="unfinished">
+            <numerusform>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>Arms %1 — %2 (%3 large caps, não o índice de toda a NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation type="unfinished">
+            <numerusform>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
+            <numerusform></numerusform>
+            <numerusform>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform>+%1 nova</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 novas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform>+%1 aumentada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 aumentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform>-%1 reduzida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 reduzidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform>%1 zerada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 zeradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform>-%1 reduzida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 reduzidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform>-%1 encerrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>-%1 encerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform>(%1 quente)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>(%1 quentes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation type="unfinished">
+            <numerusform>%1 sponsor acompanhado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 sponsors acompanhados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation type="unfinished">
+            <numerusform>%1 emissor nesta semana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 emissores nesta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation type="unfinished">
+            <numerusform>último %1 dia</numerusform>
+            <numerusform></numerusform>
+            <numerusform>últimos %1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation type="unfinished">
+            <numerusform>%1 DIA</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 DIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</numerusform>
+            <numerusform>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</numerusform>
+            <numerusform>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 documento de compra</numerusform>
+            <numerusform>%1 de documentos de compra</numerusform>
+            <numerusform>%1 documentos de compra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de venda</numerusform>
+            <numerusform>%1 de venda</numerusform>
+            <numerusform>%1 de venda</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation type="unfinished">
+            <numerusform>%1 de %2 emissor por receita</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 de %2 emissores por receita</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation type="unfinished">
+            <numerusform>%1 novo</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 novos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation type="unfinished">
+            <numerusform>%1 removido</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 removidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation type="unfinished">
+            <numerusform>%1 reformulado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 reformulados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation type="unfinished">
+            <numerusform>%1 inalterado</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 inalterados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation type="unfinished">
+            <numerusform>+%1 outro declarante</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 outros declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation type="unfinished">
+            <numerusform>%1 funcionário</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 funcionários</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation type="unfinished">
+            <numerusform>+%1 marca conhecida</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 marcas conhecidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation type="unfinished">
+            <numerusform>+%1 outra citada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 outras citadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation type="unfinished">
+            <numerusform>+%1 subsidiária registrada</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 subsidiárias registradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation type="unfinished">
+            <numerusform>+%1 outra offshore</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 outras offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation type="unfinished">
+            <numerusform>+%1 jurisdição</numerusform>
+            <numerusform></numerusform>
+            <numerusform>+%1 jurisdições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation type="unfinished">
+            <numerusform>%1 entidade</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 entidades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation type="unfinished">
+            <numerusform>%1 nível</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 níveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation type="unfinished">
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation type="unfinished">
+            <numerusform>%1 semana</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 semanas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation type="unfinished">
+            <numerusform>%1 ano</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 anos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform>%1 stop de proteção ativo - o trailing exige exatamente um</numerusform>
+            <numerusform></numerusform>
+            <numerusform>%1 stops de proteção ativos - o trailing exige exatamente um</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -2979,10 +2979,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>等待 TICK 数据</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>平均区间</translation>
     </message>
@@ -3013,10 +3009,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>持仓 %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m 内 %1 / %2 个价格样本</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3097,14 +3089,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Speech</source>
         <translation>讲话</translation>
-    </message>
-    <message>
-        <source>%1 speeches</source>
-        <translation>%1 场讲话</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · 显示 %1</translation>
     </message>
     <message>
         <source> · click a row to open</source>
@@ -3329,14 +3313,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>使用登录码</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>预警  %1 已启用  -  最近 %2 账簿</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>预警  %1 已启用  -  最近 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3575,14 +3551,6 @@ N = 触发 N 秒后自动重新启用。</translation>
         <translation>已拒绝: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>考核报告 · %1 · %2 · %3 个时段</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>考核报告 · %1 · %2 · %3 个时段</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>规则: 起始 %1</translation>
     </message>
@@ -3613,14 +3581,6 @@ N = 触发 N 秒后自动重新启用。</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>无每日亏损限额</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>最多 %1 手</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>至少 %1 天</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3825,14 +3785,6 @@ Fills journal to account SIM </source>
         <translation>导出演练场景</translation>
     </message>
     <message>
-        <source>%1 seconds</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分钟</translation>
-    </message>
-    <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
         <translation>片段从录制行情拍摄，而此窗口没有。</translation>
     </message>
@@ -3879,10 +3831,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>我的语音备注 (此区间内无)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>我的语音备注 (此区间内 %1 条)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -4319,10 +4267,6 @@ builds during equity option hours</source>
         <translation>%1 周期</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>仅 %1 次独立触及</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s 行情</translation>
     </message>
@@ -4425,10 +4369,6 @@ builds during equity option hours</source>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
         <translation>持仓 (延迟估计) — 时段带符号期权成交量 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>视图外 %1 个行权价</translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4617,10 +4557,6 @@ builds during equity option hours</source>
         <translation>价位</translation>
     </message>
     <message>
-        <source>%1 drawn</source>
-        <translation>已绘制 %1 条</translation>
-    </message>
-    <message>
         <source>chart %1 · %2</source>
         <translation>图表 %1 · %2</translation>
     </message>
@@ -4693,14 +4629,6 @@ builds during equity option hours</source>
         <translation>本时段无已平仓交易</translation>
     </message>
     <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</translation>
-    </message>
-    <message>
         <source>Journal note</source>
         <translation>日志备注</translation>
     </message>
@@ -4737,18 +4665,6 @@ builds during equity option hours</source>
         <translation>时段 %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>达到目标: 第 %2 天余额 %1，已交易 %3 天</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 个时段内未达目标: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 个时段内未达目标: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>考核已结束</translation>
     </message>
@@ -4759,10 +4675,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>已达每日亏损限额: 本时段不再交易</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4823,10 +4735,6 @@ builds during equity option hours</source>
     <message>
         <source>could not open %1</source>
         <translation>无法打开 %1</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 行)</translation>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
@@ -4925,10 +4833,6 @@ builds during equity option hours</source>
         <translation>日志归档 (*.zip *.quorvanebak)</translation>
     </message>
     <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</translation>
-    </message>
-    <message>
         <source>(not mine)</source>
         <translation>(非我的)</translation>
     </message>
@@ -4977,14 +4881,6 @@ builds during equity option hours</source>
         <translation>效率 = 净保留 ÷ 最大有利 · 持仓期间逐 tick 标记 MFE/MAE</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 笔已导入 (从未逐 tick 标记)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 笔从未有利</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>回吐</translation>
     </message>
@@ -5009,10 +4905,6 @@ builds during equity option hours</source>
         <translation>读数 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 更多</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>自 %1 起评分</translation>
     </message>
@@ -5025,20 +4917,12 @@ builds during equity option hours</source>
         <translation>尊重度 = 守住 ÷ 已判定 · &lt;%1 次判定 = 短横 · 是审计，不是信号</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 次无反应</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>尊重度</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>突破</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>正在回放 %1 / %2 笔交易</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4935,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>止损 = 止损价或跳空开盘价</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 笔模糊 (同一分钟内两者均触及)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 笔无录制行情</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 笔无法获取</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4987,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>计入 R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2 笔中 %1 笔 (括号单止损)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5061,6 @@ builds during equity option hours</source>
         <translation>仅实盘成交 · 1 s 账簿</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>正在评级 %1 / %2 笔成交</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>滑点 = 成交价 vs 到达时中间价，+ = 多付</translation>
     </message>
@@ -5209,24 +5073,12 @@ builds during equity option hours</source>
         <translation>排队 = 下单时我价位上的挂单量 (模拟成交假定为 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 笔在无录制账簿的品种上</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 笔成交时无账簿</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>多付</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>无标记为失误的交易</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>失误 %1 · %2 笔</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5089,12 @@ builds during equity option hours</source>
         <translation>无交易</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 笔</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>周</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 笔</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = 净 P&amp;L ÷ 括号单风险</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 笔无 R 已排除</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5321,10 +5161,6 @@ builds during equity option hours</source>
         <translation>正在读取录制行情并在其上运行指标…</translation>
     </message>
     <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</translation>
-    </message>
-    <message>
         <source>first-hand recorded tape</source>
         <translation>一手录制行情</translation>
     </message>
@@ -5333,16 +5169,8 @@ builds during equity option hours</source>
         <translation>供应商K线</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>它在这些K线上从未触发。请检查线条及其需要穿越的值。</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5185,16 @@ builds during equity option hours</source>
         <translation>与全部K线差异在噪声范围内</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>前视检查: 没有任何触发能够基于其自身历史重新运行。</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</translation>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
         <translation>前视: 在仅用截至其时的K线时，%1 / %2 次抽样触发结果不同。该指标 </translation>
     </message>
     <message>
-        <source>%1 hours</source>
-        <translation>%1 小时</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 分钟</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
         <translation>波动为从触发K线收盘价起的点数，带符号，+ 表示对你有利；%1-K线 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 根K线</translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5271,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>无法读取录制K线 (%1)。请再次点击 RUN。</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5953,10 +5757,6 @@ A study plugin is native code that runs with FULL access to your computer — th
         <translation>Quorvane 工作区 JSON (*.json)</translation>
     </message>
     <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>工作区已导出到 %1 (%2 项设置)</translation>
-    </message>
-    <message>
         <source>Import Workspace</source>
         <translation>导入工作区</translation>
     </message>
@@ -5995,10 +5795,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>IMPORT</source>
         <translation>导入</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
     </message>
     <message>
         <source>Reset Workspace</source>
@@ -6069,20 +5865,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>输入品种 (ES, AAPL, SPY...) — Enter 选择，ESC 关闭</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 个品种  ·  ★ / 右键固定收藏</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (按输入)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2 个中 %1 个匹配</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 个匹配 · 期货、外汇、加密 + 上市公司</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6107,10 +5891,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Search substring…</source>
         <translation>搜索子串…</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 行 · 跟踪中</translation>
     </message>
     <message>
         <source>0 lines · tailing</source>
@@ -6307,10 +6087,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
         <translation>已为 %1 个持仓提交平仓订单%2；成交以行情确认</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>，另撤销 %1 个品种的挂单</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6555,10 +6331,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>累计 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 个切片</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -7089,14 +6861,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>历史K线回补</translation>
     </message>
     <message>
-        <source>Receiving — %1 bars</source>
-        <translation>正在接收 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>完成 — %1 根K线</translation>
-    </message>
-    <message>
         <source>Request error</source>
         <translation>请求错误</translation>
     </message>
@@ -7201,10 +6965,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>点击 → 加载 %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 开市</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>全球宏观简报</translation>
     </message>
@@ -7265,16 +7025,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>地磁暴 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 个热点)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>预热中</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 次地震 · 最大 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7285,20 +7037,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>平静</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 个活跃 · 最高 %2 级</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · 欧盟天然气 %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7367,10 +7107,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>Vessels massing at chokepoints</source>
         <translation>船只聚集在咽喉要道</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 艘船靠近 7 个海峡 · 货运</translation>
     </message>
     <message>
         <source>10Y yield %1%2bp over 5d</source>
@@ -7529,10 +7265,6 @@ Open the Backtest panel, pick or write a strategy </source>
         <translation>正在用真实数据回测…</translation>
     </message>
     <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
-    </message>
-    <message>
         <source>Metric</source>
         <translation>指标</translation>
     </message>
@@ -7559,10 +7291,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 无分析师覆盖</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>一致预期 — %1 位分析师</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7665,10 +7393,6 @@ needs two</source>
         <translation>未增删段落 — 措辞有变动，披露内容没有。</translation>
     </message>
     <message>
-        <source>+%1 more</source>
-        <translation>+%1 更多</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
         <translation>无法访问 %1 的资本回报数据</translation>
     </message>
@@ -7679,10 +7403,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>中位数</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>%1 家同业中</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7819,10 +7539,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>等待隔夜 RRP 数据</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>接受 · 最近 %1 次操作</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8029,10 +7745,6 @@ needs two</source>
         <translation>美联储资产负债表 − 财政部账户 − 逆回购</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>趋势 · 最近 %1 周</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>每周%1 · 蓝色 = 增加流动性 / 红色 = 抽走</translation>
     </message>
@@ -8065,14 +7777,6 @@ needs two</source>
         <translation>无数据版本</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 项逾期</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 项获取失败</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 前值</translation>
     </message>
@@ -8091,14 +7795,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>均值</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 个序列 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 个中有 %1 个处于 %3 极值</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8133,20 +7829,12 @@ needs two</source>
         <translation>获取于 %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>显示 %2 个数值中的 %1 个</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>交易所时间戳 %1</translation>
     </message>
     <message>
         <source>by %1</source>
         <translation>按 %1</translation>
-    </message>
-    <message>
-        <source>top %1 of %2</source>
-        <translation>%2 中前 %1</translation>
     </message>
     <message>
         <source>No prices for %1 yet</source>
@@ -8207,10 +7895,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>试验暂停</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>终止 / 暂停 · 最近 30 天 · %1 个中/后期</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8281,10 +7965,6 @@ needs two</source>
         <translation>加速 %1x — 非市场节奏</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%2 个时段中的 %1 个</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>过滤 %1</translation>
     </message>
@@ -8295,10 +7975,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>板块热力图</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>平均 %1 个板块</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8381,10 +8057,6 @@ needs two</source>
         <translation>这些品种无报价</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 个命中</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>涨跌%</translation>
     </message>
@@ -8407,14 +8079,6 @@ needs two</source>
     <message>
         <source>FDA CATALYST RAIL</source>
         <translation>FDA 催化剂轨道</translation>
-    </message>
-    <message>
-        <source>%1 drug actions</source>
-        <translation>%1 项药品审批</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 项召回</translation>
     </message>
     <message>
         <source>Company / Firm</source>
@@ -8619,14 +8283,6 @@ needs two</source>
         <translation>空 γ</translation>
     </message>
     <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>显示 %2 个行权价中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 个行权价</translation>
-    </message>
-    <message>
         <source>Panel too short for the ladder — make it taller</source>
         <translation>面板太矮，放不下阶梯 — 请调高</translation>
     </message>
@@ -8731,16 +8387,8 @@ needs two</source>
         <translation>指标</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 位预测者%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>产能利用</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>产出同比 · 最近 %1 个月</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8787,10 +8435,6 @@ needs two</source>
         <translation>企业 &amp; 消费者信心 · 100 = 长期趋势</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 比率 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>月度 · V/U &gt; 1 紧张 (蓝) / &lt; 1 宽松 (红)%1</translation>
     </message>
@@ -8801,10 +8445,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>销售不确定性</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>销售预期 · 最近 %1 个月</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8821,10 +8461,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>同比</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>全部贷款违约率 · 最近 %1 个季度</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8863,10 +8499,6 @@ needs two</source>
         <translation>实际 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>零售同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>WoW</source>
         <translation>周环比</translation>
     </message>
@@ -8881,10 +8513,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>续请周环比</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>初请失业金 · 最近 %1 周</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8905,10 +8533,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>前值</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>即时预测 · 最近 %1 个季度</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8933,10 +8557,6 @@ needs two</source>
     <message>
         <source>implied petroleum demand · weekly</source>
         <translation>隐含石油需求 · 每周</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>总需求 · 最近 %1 周</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8967,20 +8587,8 @@ needs two</source>
         <translation>3M 年化</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 同比增长 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>衰退 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>活动 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 更多…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9151,10 +8759,6 @@ needs two</source>
         <translation>新增 5%+ 持股</translation>
     </message>
     <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>激进投资者 13D 申报 · 最近 21 天 · 共 %1 份</translation>
-    </message>
-    <message>
         <source>%1 ▸ ENTITY</source>
         <translation>%1 ▸ 实体</translation>
     </message>
@@ -9199,16 +8803,8 @@ needs two</source>
         <translation>内部人 %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 家子公司</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>最新 10-K 中无 EX-21 子公司附件 — 结构环不可用</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 数据源</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9281,10 +8877,6 @@ needs two</source>
     <message>
         <source>Breadth</source>
         <translation>市场宽度</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9363,10 +8955,6 @@ needs two</source>
         <translation>等待新闻快讯…</translation>
     </message>
     <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 匹配</translation>
-    </message>
-    <message>
         <source>Awaiting yield-curve data…</source>
         <translation>等待收益率曲线数据…</translation>
     </message>
@@ -9385,14 +8973,6 @@ needs two</source>
     <message>
         <source>TOP IDEAS TODAY</source>
         <translation>今日最佳思路</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>数据源过期 · 已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>已排名 %1 个思路</translation>
     </message>
     <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
@@ -9435,10 +9015,6 @@ needs two</source>
         <translation>隔夜区间 (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 个更多品种</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>已突破</translation>
     </message>
@@ -9451,14 +9027,6 @@ needs two</source>
         <translation>已测试</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 次测试</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 次测试</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 反应</translation>
     </message>
@@ -9469,14 +9037,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>部分回补</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 个更多价位</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 个更多价位</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9535,14 +9095,6 @@ needs two</source>
         <translation>%1 手</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 跳 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 点 (%2 跳)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>等待数据…</translation>
     </message>
@@ -9587,10 +9139,6 @@ needs two</source>
         <translation>限额 $%1</translation>
     </message>
     <message>
-        <source>%1 without stops excluded</source>
-        <translation>已排除 %1 笔无止损交易</translation>
-    </message>
-    <message>
         <source>Tmrw</source>
         <translation>明日</translation>
     </message>
@@ -9613,10 +9161,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>无计划发布</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 个品种</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9763,10 +9307,6 @@ OPEN IT TO ARM</source>
     <message>
         <source>1 call</source>
         <translation>1 条喊单</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 条喊单</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9973,22 +9513,6 @@ OPEN IT TO ARM</source>
         <translation>佣金: %1 笔为估计，%2 笔无费用数据 (其净额为毛额)</translation>
     </message>
     <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>佣金: %1 笔交易无费用数据 — 其净额为毛额</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>佣金: %1 笔交易无费用数据 — 其净额为毛额</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>佣金: %1 笔交易根据你的费率表估计</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>佣金: %1 笔交易根据你的费率表估计</translation>
-    </message>
-    <message>
         <source>the file cannot be written</source>
         <translation>文件无法写入</translation>
     </message>
@@ -10189,10 +9713,6 @@ OPEN IT TO ARM</source>
         <translation>%1 处的预警</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko，%1 点砖块</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
         <translation>点击阶梯在所点价格挂限价单；BUY/SELL 发送市价单。TP/SL </translation>
     </message>
@@ -10317,10 +9837,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>* 优势: %1 根据我的费率表估计</translation>
     </message>
     <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 笔交易 — 无曲线</translation>
-    </message>
-    <message>
         <source>* no fee data on %1 — net is gross</source>
         <translation>* %1 无费用数据 — 净额即毛额</translation>
     </message>
@@ -10429,10 +9945,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>未选择市场。将打开完整的开盘工作台。</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>已打开 %1 个面板</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>深色</translation>
     </message>
@@ -10447,10 +9959,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>databank empty — databank.json missing beside the executable</source>
         <translation>资料库为空 — 可执行文件旁缺少 databank.json</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 条资料匹配</translation>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
@@ -10597,10 +10105,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>等待 %1 / %2 的引擎K线...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 根K线</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>滚动 z-score 热度；|z|&gt;=2 = 均值回归入场</translation>
     </message>
@@ -10625,16 +10129,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>设置优势以模拟破产路径…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 中无</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 笔交易</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10679,10 +10175,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>残差 · 均值品红 · ±1σ 区间</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 根K线</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10763,10 +10255,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>状态记录 (最旧 → 最新)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>已分类 %1 · 趋势 %2  弱 %3  区间 %4  高波动 %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10865,10 +10353,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 频率 (k = 每 N 的周期数)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>第 2: %1 根K线 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>低频</translation>
     </message>
@@ -10893,10 +10377,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>设置参数以模拟预测路径…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 上行</translation>
     </message>
@@ -10911,10 +10391,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>障碍 %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11093,14 +10569,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>过期 %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 挂单</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 一致</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>假设 / 到期时</translation>
     </message>
@@ -11129,20 +10597,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>要配置的指标:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>最多 %1 个窗格</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>图表太矮</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1 个指标未显示 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 个指标窗格未显示 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11225,10 +10685,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>应用预设 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>删除 %1 个绘图</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>价格档案 — %1 · %2</translation>
     </message>
@@ -11241,10 +10697,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1  (%2 ticks %3 最新 %4)</translation>
     </message>
     <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 根K线 · %2 → %3</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>区域 %1-%2</translation>
     </message>
@@ -11255,10 +10707,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source> · %1% held</source>
         <translation> · %1% 守住</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 守住 (%1 次已判定；少于 %2 次我不报比率)</translation>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
@@ -11325,20 +10773,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>K线  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>成交  ·  保留 %1 笔</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
         <translation>显示 %2 笔成交中的最后 %1 笔 (最接近收盘)。下方校验和计入全部 %2 笔。</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
         <translation>此K线在我仍保留的最旧成交 (%1) 之前收盘。我每个品种保留最后 %2 笔成交 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
     </message>
     <message>
         <source>CHECKSUM · %1
@@ -11463,10 +10903,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 参考不可用</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 更多...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11683,10 +11119,6 @@ Trust and load it?</source>
     <message>
         <source>LUNCH</source>
         <translation>午休</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11947,10 +11379,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>仅已平仓交易 · ΣR 为带括号单交易合计 · — = 无数据
 合规 = 通过的规则 / 我能读取的规则 · ? = 无法从演练记录中评估 — 从不计为通过</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -14005,14 +13433,6 @@ I never fill this in with a sample run.</source>
         <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4 个值中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
-    </message>
-    <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
         <translation>滚动前推: 没有完成任何样本外折 — 扩大日期范围、减少折数，或使用更小的周期。</translation>
     </message>
@@ -14059,14 +13479,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>药品审批 + 召回 · 新药 / 新适应症 = 催化剂 · 公司名称按申报原文 (无代码映射)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · 显示 %3 中的 %2 · 点击名称以关注 · 右键编辑 我的列表 · V 切换行 · 输入以筛选，+/- 添加或移除</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称以关注 · 右键编辑 我的列表 · 输入以筛选</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14463,20 +13875,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>选择指标线及其触发时机，然后点击运行。指标在本图表的品种和周期上对录制的K线运行，每次触发都与每根K线对照衡量。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>前视偏差: %2 次抽样触发中有 %1 次在仅使用截至当时的K线时结果不同。该指标会重绘或依赖加载的历史长度，因此这些结果高估了你在实盘中会看到的效果。</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>波动为自触发K线收盘起的点数，带符号，+ 表示对你有利；%1 根K线的期限为 %2。MFE 和 MAE 是期限内最佳和最差波动的中位数。每个期限一次计一次触发，并跳过时段间隔；所有K线 是同一样本的每根K线，以相同方式读取。历史K线上没有实时盘口、逐笔和 gamma。</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>本机上有一份来自 %1 的崩溃报告。附上它，我就能获得出错的堆栈，而不必猜测。它会先放入上方的框中，你在发送前可以看到。</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>本机上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能获得出错的堆栈，而不必猜测。它们会先放入上方的框中，你在发送前可以看到。</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -15909,10 +15313,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 根K线  ·  %3 个区间</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 笔无止损</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -17653,10 +17053,6 @@ Import a CSV or trade to issue a card.</source>
 导入 CSV 或进行交易即可生成卡片。</translation>
     </message>
     <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</translation>
-    </message>
-    <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
         <translation>R 倍数分布</translation>
     </message>
@@ -17977,14 +17373,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>点击图块查看完整截图</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>已记录 %1 张截图但磁盘中缺失</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>已记录 %1 张截图但磁盘中缺失</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>此筛选中没有截图。</translation>
     </message>
@@ -17999,14 +17387,6 @@ Import a CSV or trade to issue a card.</source>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>未导入任何内容 — %1 你的交易日志未受影响。</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>删除“%1”及其 %2 个连接?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>删除“%1”及其 %2 个连接?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17513,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>转换为分组</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>转换</translation>
     </message>
@@ -18151,14 +17523,6 @@ Import a CSV or trade to issue a card.</source>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>复盘 · 收盘</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 笔保本</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 笔保本</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18307,10 +17671,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>DAY NOTE</source>
         <translation>当日备注</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>已选择 %1 笔交易 — 编辑器仅编辑当前行。右键可为全部 %1 笔打标签，或按 Ctrl+D 复制上一行的标签。</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -18603,10 +17963,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>SECTION</source>
         <translation>章节</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 个条目 — 方向键浏览，输入以过滤。</translation>
     </message>
     <message>
         <source>COMMON MISREAD</source>
@@ -19289,14 +18645,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>权利金</translation>
     </message>
     <message>
-        <source>%1 sh</source>
-        <translation>%1 股</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 个品种不可用</translation>
-    </message>
-    <message>
         <source>PORTFOLIO RISK</source>
         <translation>组合风险</translation>
     </message>
@@ -19585,10 +18933,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Z 分数</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>波动 %1  -  %2 根K线</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>墙面看板</translation>
     </message>
@@ -19731,10 +19075,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>中位数 %1%2 · 上涨 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 次到达</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19401,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>中轨</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 个回看期</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>期权链快照预热中 — 第一个网格将在一分钟内出现</translation>
     </message>
@@ -20337,10 +19673,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>轻微漂移</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t 统计量</translation>
     </message>
@@ -20385,10 +19717,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>向下漂移</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 条路径</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>做空价差 (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19759,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20761,10 +20085,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>指标条件将基于 %1 K线计算。预警未启用时不会为其获取任何数据。</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>指标条件基于 %2 的 %1 K线计算 (已加载 %3 根)。</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2 的 %1 K线尚未加载 — 此预警未被评估，且绝不会回退到其他周期。</translation>
     </message>
@@ -20783,10 +20103,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Clear all alerts?</source>
         <translation>清除所有预警?</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>删除所有预警 (共 %1 个)? 此操作无法撤销。</translation>
     </message>
     <message>
         <source>Pivot len</source>
@@ -21205,20 +20521,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP 路由需要实时数据源 (即将推出)。</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>已取消 — 剩余 %1 个切片</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>运行中 · %1/%2 · 下次 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>完成 · %1 股</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>母单完成 — 已成交 %1 股</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21929,20 +21233,12 @@ Press to open the channel.</source>
         <translation>无法评估 — 演练不记录备注或评级；在交易日志中记下此次尝试后即可评分</translation>
     </message>
     <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>得分 %1%2 (共 %3 个标记)</translation>
-    </message>
-    <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
         <translation>无法评估 — 这些交易没有计分标签 (演练只打情境标签)</translation>
     </message>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>无法评估 — 这是你自定的条件；演练不记录可判定它的信号</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>此策略还有 +%1 个条件</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22019,22 +21315,6 @@ Press to open the channel.</source>
         <translation>未连接语音</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>你平仓了 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>你平仓了 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>，本月共 %1 个时段。</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>，本月共 %1 个时段。</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>该时段以盈利收尾。</translation>
     </message>
@@ -22069,14 +21349,6 @@ Press to open the channel.</source>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
         <translation>%2 笔交易中有 %1 笔带有策略手册中的策略。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,28 +21443,12 @@ Press to open the channel.</source>
         <translation>(空白)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 全部 %1 笔成交均被读取为 %2 — 买/卖列可能未被识别，因此无法配对成交易。读取到的原始方向值: %3。请检查 SIDE 映射。</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>已解析 %1 笔成交</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
         <translation>已过滤 %1 行非成交记录</translation>
     </message>
     <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 笔已导入 — 已跳过</translation>
-    </message>
-    <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 笔往返交易 ⚠ (不会显示任何内容)</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 笔往返交易</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -22227,38 +21483,6 @@ Press to open the channel.</source>
         <translation>导入完成 — 但没有可显示的内容</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>已从上方交易复制 %1 个标签</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>已从上方交易复制 %1 个标签</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>到 %1 笔交易。</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>到 %1 笔交易。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>已清除 %1 笔交易的标签。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>已清除 %1 笔交易的标签。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>已为 %1 笔交易打标签。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>已为 %1 笔交易打标签。</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>此交易</translation>
     </message>
@@ -22269,10 +21493,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>正在读取逐笔</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 个匹配</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21535,6 @@ Press to open the channel.</source>
         <translation>正在运行研究</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 次触发</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 笔往返交易</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>往返交易</translation>
     </message>
@@ -22357,10 +21569,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— 无标签</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 笔</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22441,10 +21649,6 @@ Press to open the channel.</source>
     <message>
         <source>Boot stage %1</source>
         <translation>启动阶段 %1</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>语音: 飞船语音 — 已加载 %1 个片段</translation>
     </message>
     <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
@@ -22593,10 +21797,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>品种</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 根K线</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -23295,10 +22495,6 @@ Press to open the channel.</source>
         <translation>近期拍卖 (最新在前)</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
-    </message>
-    <message>
         <source>strong</source>
         <translation>强劲</translation>
     </message>
@@ -23389,10 +22585,6 @@ Press to open the channel.</source>
     <message>
         <source>Sh/print</source>
         <translation>股/笔</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
     </message>
     <message>
         <source>block venue</source>
@@ -23895,10 +23087,6 @@ Press to open the channel.</source>
         <translation>%1 个品种</translation>
     </message>
     <message>
-        <source>%1 symbols</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
         <source>sign in for futures, crypto streams free</source>
         <translation>期货需登录，加密货币免费推送</translation>
     </message>
@@ -23941,10 +23129,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>此持仓没有生效的保护性止损</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>有 %1 个保护性止损生效 - 追踪止损只需恰好一个</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24111,24 +23295,12 @@ Press to open the channel.</source>
         <translation>已替换 %1 处。</translation>
     </message>
     <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>Gamma 墙 · %1 个行权价在视图外</translation>
-    </message>
-    <message>
         <source>GAMMA WALLS</source>
         <translation>Gamma 墙</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+成交量 · %1 个在视图外</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+成交量</translation>
-    </message>
-    <message>
-        <source>%1 agree</source>
-        <translation>%1 个一致</translation>
     </message>
     <message>
         <source>%1 bars  %2</source>
@@ -25563,10 +24735,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 解析错误</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 个行权价 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 期权链为空</translation>
     </message>
@@ -26659,14 +25827,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>PDL / 最新 / PDH</translation>
     </message>
     <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 个失效价位 — 清理</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 个失效价位 — 清理</translation>
-    </message>
-    <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
         <translation>晨间简报包 · 时段于 00Z 切换 · 隔夜 = 00Z-%1，Vx 对比前几日相同已过时段 · 日历时间 = 典型 ET 时段 · 日志统计不含 %2</translation>
     </message>
@@ -27201,10 +26361,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Deribit 期权 · ATM IV (%)，基于各到期日自身的远期</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 个到期日未读取</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27975,10 +27131,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>另有 %1 个警报触发，最后一个：%2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>持仓过小，无法计算权重</translation>
     </message>
@@ -28001,10 +27153,6 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>TOO FEW TRADING DAYS</source>
         <translation>交易日过少</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
@@ -28851,676 +27999,36 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>M月d日 ddd HH:mm</translation>
     </message>
     <message>
-        <source>%1 MATCH</source>
-        <translation>%1 个匹配</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 次触发</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>视图外 %1 个行权价</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 次到达</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>仅 %1 次独立触及</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>已解析 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 根K线</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 场讲话</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>趋势 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>接受 · 最近 %1 次操作</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>产出同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 比率 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>销售预期 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>全部贷款违约率 · 最近 %1 个季度</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>零售同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>初请失业金 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>即时预测 · 最近 %1 个季度</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>总需求 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 同比增长 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>活动 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>平均 %1 个板块</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 项药品审批</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 项召回</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 个行权价</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 个到期日未读取</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 家子公司</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>数据源过期 · 已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 个更多品种</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>语音: 飞船语音 — 已加载 %1 个片段</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>已打开 %1 个面板</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 个条目 — 方向键浏览，输入以过滤。</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 根K线</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>删除 %1 个绘图</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 个切片</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>已取消 — 剩余 %1 个切片</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 行 · 跟踪中</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 个品种  ·  ★ / 右键固定收藏</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>正在接收 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>完成 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>一致预期 — %1 位分析师</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>%1 家同业中</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>Gamma 墙 · %1 个行权价在视图外</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>此策略还有 +%1 个条件</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>最多 %1 手</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>至少 %1 天</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 艘船靠近 7 个海峡 · 货运</translation>
-    </message>
-    <message>
         <source>%1 trade</source>
         <translation>%1 笔交易</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>已替换 %1 处。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>已替换 %1 处。</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>已过滤 %1 行非成交记录</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>已过滤 %1 行非成交记录</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>已跳过 %1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>已跳过 %1 行</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>正在记账 %1 笔成交…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>正在记账 %1 笔成交…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>今日自动记录 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>今日自动记录 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>正在导出 %1 笔交易…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>正在导出 %1 笔交易…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>已导出 %1 笔交易 → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>已导出 %1 笔交易 → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>正在标准化 %1 个提示音…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>正在标准化 %1 个提示音…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>另有 %1 个警报触发，最后一个：%2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>工作区已导出到 %1 (%2 项设置)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 条路径</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>波动 %1  -  %2 根K线</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 笔交易 — 无曲线</translation>
     </message>
     <message>
         <source>Detached %1 %2</source>
         <translation>已%2分离 %1</translation>
     </message>
     <message>
-        <source>%1 panel</source>
-        <translation>%1 个面板</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 个面板</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>跨 %1 台显示器</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>跨 %1 台显示器</translation>
-    </message>
-    <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>已%1提交平仓订单%2；成交以行情确认</translation>
-    </message>
-    <message>
-        <source>for %1 position</source>
-        <translation>为 %1 个持仓</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>为 %1 个持仓</translation>
     </message>
     <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · 截图文件夹中 %2 (%3) · 数据库 %4</translation>
     </message>
     <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 笔已平仓往返交易</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 笔已平仓往返交易</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 张图像</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 张图像</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>记账中… %1 / %2 笔成交</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>记账中… %1 / %2 笔成交</translation>
-    </message>
-    <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>以你今天之前%2的 %1 为基准。点击关闭。</translation>
-    </message>
-    <message>
-        <source>over %1 session</source>
-        <translation>%1 个交易时段</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1 个交易时段</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 张截图</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 张截图</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 笔交易</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 笔交易</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>正在评级 %1 / %2 笔成交</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>显示 %2 个数值中的 %1 个</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>显示 %2 个行权价中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%2 个时段中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>%1 笔中</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>%1 笔中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2有 %1 笔带有策略手册中的策略</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2有 %1 笔带有策略手册中的策略</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2有 %1 笔设置了保护性止损</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2有 %1 笔已写复盘</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>得分 %1%2 (共 %3 个标记)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>这 %1 个时段中</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>这 %1 个时段中</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2有 %1 个以盈利收尾。</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>你的平均盈利是平均亏损的 %1 倍 — %2，%3。</translation>
     </message>
     <message>
-        <source>%1 winner</source>
-        <translation>盈利 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>盈利 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>亏损 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>亏损 %1 笔</translation>
-    </message>
-    <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>你的 %1平均持有 %2，%3平均 %4。</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>%1 笔盈利交易</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>%1 笔盈利交易</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>%1 笔亏损交易</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>%1 笔亏损交易</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>%1 家申报人中</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>%1 家申报人中</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 条资料</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 条资料</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 个章节</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 个章节</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>只读，直接来自飞船资料库</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 挂单</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 已成交</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 已撤销</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 个绘图</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 个绘图</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 个指标</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 个指标</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29539,240 +28047,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 根K线</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 个变点</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 个变点</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>双状态高斯 HMM · EM %1 次迭代 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 个收益</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 个收益</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>清单已应用: %1，%2。</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>写入 %1 个映射</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>写入 %1 个映射</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>跳过或拒绝 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>库中有 %1 个文件%2。</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>库中有 %1 个文件%2。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
         <translation>%1 · %2 · %3 · %4。</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>已导入 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>已导入 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>跳过 %1 笔重复</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>跳过 %1 笔重复</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>形成 %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>形成 %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 个未平仓头寸</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 个未平仓头寸</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>达到目标: 第 %2 天余额 %1，已交易 %3 天</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 个回看期</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 次地震 · 最大 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 位预测者%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>%1 个此前时段</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>%1 个此前时段</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 个近价行权价</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 个近价行权价</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 个到期</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 个到期</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>领先 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>第 2: %1 根K线 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 跳 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 点 (%2 跳)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2，%3 · %4% %5 · %6 点 (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 天</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 天</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>盈利 %1 天</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>%1 笔有结果的交易中</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>%1 笔有结果的交易中</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2有 %1 笔盈利平仓。</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>%1 笔交易中</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>%1 笔交易中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29803,20 +28099,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1 个一致</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 一致</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>自 %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 个行权价 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29851,20 +28135,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此无法验证备份代，我也不会保留未经验证的备份。这只是暂停，不是关闭: “立即备份”可随时运行，只要有备份代通过验证，自动备份就会恢复；如不处理，我会在一天后以及下次启动时再次尝试。</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 笔刚平仓的交易尚未写入数据库</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 笔</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30455,22 +28727,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>市场联动 - 所有配对的平均|RHO|</translation>
     </message>
     <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>银行信贷总额 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>银行信贷总额 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
-    </message>
-    <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
         <translation>SPY 1月 %1 · %2 · RS = 板块 − SPY · 热度按列归一化</translation>
     </message>
@@ -30511,10 +28767,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 白色 · 超买/超卖区 -20/-80 红/蓝</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4周 %1 Mb/d</translation>
     </message>
@@ -30551,32 +28803,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>删除唯一的预警? 此操作无法撤销。</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>我的语音备注 (此区间内 %1 条)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>预警  %1 已启用</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 次</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 次</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv 已意外关闭 %1，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 次 gamma 更新</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>连续 %1 次 gamma 更新</translation>
     </message>
     <message>
         <source>
@@ -30605,14 +28837,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>, the open trade flattened</source>
         <translation>，持仓已平仓</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30651,22 +28875,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>平仓 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
     </message>
     <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
-    </message>
-    <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
         <translation>%1 时段开始 %2 · gamma %3 · %4。</translation>
     </message>
@@ -30675,80 +28883,12 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>尚无价位</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>本台: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 次守住</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 次突破</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 处失衡</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 处失衡</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>正在 %1 上提供只读 JSON — %2，%3。本机任何账户的任何程序都能读取。</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 个数据源</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 个数据源</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>已响应 %1 个请求</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>已响应 %1 个请求</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30819,10 +28959,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>此处还有 +%1</translation>
     </message>
     <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
-    </message>
-    <message>
         <source>GM</source>
         <translation>GM</translation>
     </message>
@@ -30863,70 +28999,8 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>稳定</translation>
     </message>
     <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>%1 个值</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>%1 个值</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>第 %1 次尝试 — %3中通过 %2 条，%4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>%1 条可读规则</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>%1 条可读规则</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 条无法评估</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 根K线 · %2 → %3</translation>
-    </message>
-    <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>佣金: %1，%2 (其净额为毛额)</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 笔为估计</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 笔无费用数据</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
     </message>
     <message>
         <source>RS 1M</source>
@@ -31031,30 +29105,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>BOTH</source>
         <translation>两者</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 新建</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 增持</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 减持</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 清仓</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 减持</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 清仓</translation>
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
@@ -31313,14 +29363,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>交易所成交，按交易时段速度回放 - 涨跌相对本时段首笔成交</translation>
     </message>
     <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
-    </message>
-    <message>
         <source>%1 — not enough bars (%2/%3)</source>
         <translation>%1 — K线不足 (%2/%3)</translation>
     </message>
@@ -31451,18 +29493,6 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30 天公开市场窗口内 %1 / %2申报 · % 持股 = 该交易相对于该内部人交易前持股的比例</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 份买入</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 份卖出</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 份卖出</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31789,54 +29819,6 @@ covers listed companies — equities only</source>
     <message>
         <source>FY%1</source>
         <translation>%1财年</translation>
-    </message>
-    <message>
-        <source>%1 new</source>
-        <translation>新增 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>删除 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>改写 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>未变 %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>另有 %1 家申报机构</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>员工 %1 人</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 个知名品牌</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>另有 %1 家被提及</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 家登记子实体</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>另有 %1 家离岸实体</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 个司法辖区</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 个实体</translation>
     </message>
     <message>
         <source>HOLDERS · %1/%2 · %3</source>
@@ -32355,14 +30337,6 @@ covers listed companies — equities only</source>
         <translation>%1 · 现价 %2 · ATR %3 · 区间 ±%4</translation>
     </message>
     <message>
-        <source>%1 level</source>
-        <translation>%1 个价位</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 个价位</translation>
-    </message>
-    <message>
         <source>S %1</source>
         <translation>支撑 %1</translation>
     </message>
@@ -32427,14 +30401,6 @@ covers listed companies — equities only</source>
         <translation>%1 · 已过期 · %2秒</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 根K线 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 根K线 (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>能量占比 %1%</translation>
     </message>
@@ -32469,10 +30435,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>标的 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1天</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32725,14 +30687,6 @@ covers listed companies — equities only</source>
     <message>
         <source>regime shift</source>
         <translation>状态转换</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1周</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1年期</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -37524,6 +35478,2103 @@ covers listed companies — equities only</source>
     <message>
         <source>C&amp;I loans</source>
         <translation>C&amp;I 贷款</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 更多...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 个品种不可用</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>已替换 %1 处。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 更多</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 个更多品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 次测试</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 个更多价位</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 个失效价位 — 清理</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>数据源过期 · 已排名 %1 个思路</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>已排名 %1 个思路</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 个近价行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 个到期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>Gamma 墙 · %1 个行权价在视图外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+成交量 · %1 个在视图外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 个一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 个行权价 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>最多 %1 个窗格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 个指标窗格未显示 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>删除 %1 个绘图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>成交  ·  保留 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>账本 · 保留 %1 笔成交，最旧 %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 根K线 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 守住 (%1 次已判定；少于 %2 次我不报比率)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 次守住</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 次突破</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 笔为估计</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 笔无费用数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>佣金: %1 笔交易无费用数据 — 其净额为毛额</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>佣金: %1 笔交易根据你的费率表估计</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 跳 × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 点 (%2 跳)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>已排除 %1 笔无止损交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>波动 %1  -  %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>我的语音备注 (此区间内 %1 条)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>%1 笔中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2有 %1 笔带有策略手册中的策略</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2有 %1 笔设置了保护性止损</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2有 %1 笔已写复盘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>得分 %1%2 (共 %3 个标记)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>此策略还有 +%1 个条件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>考核报告 · %1 · %2 · %3 个时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>最多 %1 手</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>至少 %1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>第 %1 次尝试 — %3中通过 %2 条，%4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>%1 条可读规则</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 条无法评估</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 笔无止损</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 笔已导入 (从未逐 tick 标记)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 笔从未有利</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 更多</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 次无反应</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>正在评级 %1 / %2 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 笔在无录制账簿的品种上</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 笔成交时无账簿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 笔无法获取</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>失误 %1 · %2 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 笔无 R 已排除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>正在回放 %1 / %2 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 笔模糊 (同一分钟内两者均触及)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 笔无录制行情</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2 笔中 %1 笔 (括号单止损)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>你平仓了 %1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>，本月共 %1 个时段。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2有 %1 个以盈利收尾。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>这 %1 个时段中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>盈利 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>亏损 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>%1 笔盈利交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>%1 笔亏损交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2有 %1 笔盈利平仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>%1 笔有结果的交易中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2有 %1 笔带有策略手册中的策略。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>%1 笔交易中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易尚未写入数据库</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 笔已平仓往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 张图像</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>达到目标: 第 %2 天余额 %1，已交易 %3 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 个时段内未达目标: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>最多 %1 手: 此订单可能使你达到 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>已记录 %1 张截图但磁盘中缺失</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 张截图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 行)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 全部 %1 笔成交均被读取为 %2 — 买/卖列可能未被识别，因此无法配对成交易。读取到的原始方向值: %3。请检查 SIDE 映射。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>已解析 %1 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>已过滤 %1 行非成交记录</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 笔已导入 — 已跳过</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>已跳过 %1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>正在记账 %1 笔成交…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>记账中… %1 / %2 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>已导入 %1 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>跳过 %1 笔重复</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>形成 %1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 个未平仓头寸</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>删除“%1”及其 %2 个连接?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 笔保本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>已选择 %1 笔交易 — 编辑器仅编辑当前行。右键可为全部 %1 笔打标签，或按 Ctrl+D 复制上一行的标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>今日自动记录 %1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>已从上方交易复制 %1 个标签</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>到 %1 笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>已清除 %1 笔交易的标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>已为 %1 笔交易打标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>正在导出 %1 笔交易…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>已导出 %1 笔交易 → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>已绘制 %1 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>连续 %1 次 gamma 更新</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>指标条件基于 %2 的 %1 K线计算 (已加载 %3 根)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>删除所有预警 (共 %1 个)? 此操作无法撤销。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  最近 %2 账簿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  最近 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>另有 %1 个警报触发，最后一个：%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 个数据源</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>已响应 %1 个请求</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m 内 %1 / %2 个价格样本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 次到达</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>仅 %1 次独立触及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>视图外 %1 个行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 个回看期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko，%1 点砖块</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 笔交易 — 无曲线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 处失衡</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>%1 个值</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>银行信贷总额 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 位预测者%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>销售预期 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>零售同比 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>即时预测 · 最近 %1 个季度</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>产出同比 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>初请失业金 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 比率 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>全部贷款违约率 · 最近 %1 个季度</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 同比增长 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>活动 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>总需求 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>激进投资者 13D 申报 · 最近 21 天 · 共 %1 份</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>另有 %1 家申报机构</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>员工 %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 个知名品牌</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>另有 %1 家被提及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 家登记子实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>另有 %1 家离岸实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 个司法辖区</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 个实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 家子公司</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 数据源</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>%1 家申报人中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 个价位</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>显示 %2 个数值中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 项逾期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 项获取失败</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 个序列 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2 个中有 %1 个处于 %3 极值</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 更多…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 场讲话</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · 显示 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>每周美元供应 · %1 · 最近 %2 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>趋势 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>接受 · 最近 %1 次操作</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1年期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>一致预期 — %1 位分析师</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>新增 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>删除 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>改写 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>未变 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 新建</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 增持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 减持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 清仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 份买入</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 份卖出</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 减持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 清仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>%1 家同业中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 项药品审批</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 项召回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2 中前 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · 显示 %3 中的 %2 · 点击名称以关注 · 右键编辑 我的列表 · V 切换行 · 输入以筛选，+/- 添加或移除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称以关注 · 右键编辑 我的列表 · 输入以筛选</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%2 个时段中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 个命中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>平均 %1 个板块</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>终止 / 暂停 · 最近 30 天 · %1 个中/后期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 个热点)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 次地震 · 最大 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 个活跃 · 最高 %2 级</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 艘船 · %2 艘靠近咽喉要道</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 个司法管辖区 · %2 个全面制裁</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 艘船靠近 7 个海峡 · 货运</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 开市</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>显示 %2 个行权价中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 个行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 个到期日未读取</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 个变点</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 根K线 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>第 2: %1 根K线 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 个收益</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 条路径</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>蒙特卡洛 · %1 条路径 · %2天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>已排除 %1 天收盘价 &lt;= 0 的数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>已排除 %1 个收盘价 &lt;= 0 的K线时间</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>已分类 %1 · 趋势 %2  弱 %3  区间 %4  高波动 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 笔交易内达到 %1R 目标)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 次</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>预警  %1 已启用</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 行 · 跟踪中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 个品种  ·  ★ / 右键固定收藏</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2 个中 %1 个匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 个匹配 · 期货、外汇、加密 + 上市公司</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 个面板</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>跨 %1 台显示器</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>由于所在显示器未连接，%1 个面板已移至主窗口。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>工作区已导出到 %1 (%2 项设置)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>已从 %1 导入工作区 (%2 项设置)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 个匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>%1 个此前时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 次触发</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>前视偏差: %2 次抽样触发中有 %1 次在仅使用截至当时的K线时结果不同。该指标会重绘或依赖加载的历史长度，因此这些结果高估了你在实盘中会看到的效果。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 小时</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>本机上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能获得出错的堆栈，而不必猜测。它们会先放入上方的框中，你在发送前可以看到。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 个条目 — 方向键浏览，输入以过滤。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 条资料匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 条资料</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 个章节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 个绘图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 个指标</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>已打开 %1 个面板</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>已撤销 %1 个品种的挂单 — 无未平仓持仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>为 %1 个持仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>，另撤销 %1 个品种的挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>本台已启用 — 模拟，%1 手: %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>盈利 %1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>记录已重置: 清除了 %1 笔交易；从这里重新计数。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>正在接收 — %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>完成 — %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 已成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 已撤销</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>有 %1 个保护性止损生效 - 追踪止损只需恰好一个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>已取消 — 剩余 %1 个切片</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>完成 · %1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>母单完成 — 已成交 %1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 个切片</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1 个交易时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 条喊单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>库中有 %1 个文件%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>正在标准化 %1 个提示音…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>写入 %1 个映射</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>跳过或拒绝 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>语音: 飞船语音 — 已加载 %1 个片段</numerusform>
+        </translation>
     </message>
 </context>
 <context>
