@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %3 %4 %5</translation>
+        <translation type="vanished">%1 %2 %3 %4 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 بالمئة في اليوم.</translation>
+        <translation type="vanished">%1 %2 %3 بالمئة في اليوم.</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2 %3 بالمئة و%4 %5 %6. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+        <translation type="vanished">%1 %2 %3 بالمئة و%4 %5 %6. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 بالمئة. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 بالمئة. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>منخفض</translation>
+        <translation type="vanished">منخفض</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>يتصدر،</translation>
+        <translation type="vanished">يتصدر،</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>في آخر نصف ساعة.</translation>
+        <translation type="vanished">في آخر نصف ساعة.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>يتبعه.</translation>
+        <translation type="vanished">يتبعه.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>تراجع</translation>
+        <translation type="vanished">تراجع</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>خلال آخر نصف ساعة.</translation>
+        <translation type="vanished">خلال آخر نصف ساعة.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>يتحرك بمفرده.</translation>
+        <translation type="vanished">يتحرك بمفرده.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 عند %4.</translation>
+        <translation type="vanished">%1 - %2 %3 عند %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>صفقة شراء كبيرة،</translation>
+        <translation type="vanished">صفقة شراء كبيرة،</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>صفقة بيع كبيرة،</translation>
+        <translation type="vanished">صفقة بيع كبيرة،</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>كبير</translation>
+        <translation type="vanished">كبير</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>طلب شراء قائم عند</translation>
+        <translation type="vanished">طلب شراء قائم عند</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>عرض بيع قائم عند</translation>
+        <translation type="vanished">عرض بيع قائم عند</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1، %2 تفوق %3، %4 إلى واحد.</translation>
+        <translation type="vanished">%1، %2 تفوق %3، %4 إلى واحد.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>طلبات الشراء</translation>
+        <translation type="vanished">طلبات الشراء</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>عروض البيع</translation>
+        <translation type="vanished">عروض البيع</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>وصلتني مستوياتك. سأعلن عن الاختراقات.</translation>
+        <translation type="vanished">وصلتني مستوياتك. سأعلن عن الاختراقات.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>تلك خرجت على التعادل.</translation>
+        <translation type="vanished">تلك خرجت على التعادل.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>رُفض الأمر.</translation>
+        <translation type="vanished">رُفض الأمر.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>انقطع اتصال %1.</translation>
+        <translation type="vanished">انقطع اتصال %1.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>أعيد اتصال %1.</translation>
+        <translation type="vanished">أعيد اتصال %1.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>اتصل %1.</translation>
+        <translation type="vanished">اتصل %1.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>الشركات العملاقة</translation>
+        <translation type="vanished">الشركات العملاقة</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 مرتفع %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+        <translation type="vanished">%1 مرتفع %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 مرتفع %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+        <translation type="vanished">%1 مرتفع %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 منخفض %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+        <translation type="vanished">%1 منخفض %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 منخفض %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+        <translation type="vanished">%1 منخفض %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 بعد ستين ثانية.</translation>
+        <translation type="vanished">%1 بعد ستين ثانية.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>انتبه. %1 بعد دقيقة واحدة.</translation>
+        <translation type="vanished">انتبه. %1 بعد دقيقة واحدة.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>انتبه. %1 بعد %2 دقائق.</translation>
+        <translation type="vanished">انتبه. %1 بعد %2 دقائق.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>عنوان عاجل. %1.</translation>
+        <translation type="vanished">عنوان عاجل. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>كيلفوكس على أوستريل. %1</translation>
+        <translation type="vanished">كيلفوكس على أوستريل. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>تم اختراق قمة آسيا.</translation>
+        <translation type="vanished">تم اختراق قمة آسيا.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>تم كسر قاع آسيا.</translation>
+        <translation type="vanished">تم كسر قاع آسيا.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>تم اختراق قمة لندن.</translation>
+        <translation type="vanished">تم اختراق قمة لندن.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>تم كسر قاع لندن.</translation>
+        <translation type="vanished">تم كسر قاع لندن.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>قمة جديدة للجلسة.</translation>
+        <translation type="vanished">قمة جديدة للجلسة.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>قاع جديد للجلسة.</translation>
+        <translation type="vanished">قاع جديد للجلسة.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>المشترون يسيطرون.</translation>
+        <translation type="vanished">المشترون يسيطرون.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>البائعون يسيطرون.</translation>
+        <translation type="vanished">البائعون يسيطرون.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>إنها جلسة عطلة. سيكون الحجم ضعيفًا اليوم.</translation>
+        <translation type="vanished">إنها جلسة عطلة. سيكون الحجم ضعيفًا اليوم.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>الدفعة الثانية نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">الدفعة الثانية نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>الدفعة الثالثة نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">الدفعة الثالثة نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>الدفعة الرابعة نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">الدفعة الرابعة نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>الدفعة الخامسة نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">الدفعة الخامسة نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>الدفعة السادسة نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">الدفعة السادسة نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>دفعة أخرى نحو %1 ولم تخترق.</translation>
+        <translation type="vanished">دفعة أخرى نحو %1 ولم تخترق.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>إنهما متفقان.</translation>
+        <translation type="vanished">إنهما متفقان.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>إنهما متعارضان.</translation>
+        <translation type="vanished">إنهما متعارضان.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>هذه نتركها.</translation>
+        <translation type="vanished">هذه نتركها.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>جدار خيارات الشراء</translation>
+        <translation type="vanished">جدار خيارات الشراء</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>جدار خيارات البيع</translation>
+        <translation type="vanished">جدار خيارات البيع</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>فُتحت اللوحة.</translation>
+        <translation type="vanished">فُتحت اللوحة.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
+        <translation type="vanished">البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 يخترق %2.</translation>
+        <translation type="vanished">%1 يخترق %2.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane متصل. أهلاً بك على الجسر.</translation>
+        <translation type="vanished">Quorvane متصل. أهلاً بك على الجسر.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>جميع الأنظمة تعمل بشكل طبيعي. السفينة بين يديك.</translation>
+        <translation type="vanished">جميع الأنظمة تعمل بشكل طبيعي. السفينة بين يديك.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>عدنا للاتصال. نكمل من حيث توقفنا.</translation>
+        <translation type="vanished">عدنا للاتصال. نكمل من حيث توقفنا.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>المفاعل جاهز. دفتر الأوامر مفتوح.</translation>
+        <translation type="vanished">المفاعل جاهز. دفتر الأوامر مفتوح.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>التشغيل الأول. أنا Veylor — أقرأ الشاشة وأعلن ما أراه.</translation>
+        <translation type="vanished">التشغيل الأول. أنا Veylor — أقرأ الشاشة وأعلن ما أراه.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>أنا في المراقبة. سأعلن المستويات وما يحرّك سوقك.</translation>
+        <translation type="vanished">أنا في المراقبة. سأعلن المستويات وما يحرّك سوقك.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>إس آند بي</translation>
+        <translation type="vanished">إس آند بي</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>ناسداك</translation>
+        <translation type="vanished">ناسداك</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>راسل</translation>
+        <translation type="vanished">راسل</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>داو</translation>
+        <translation type="vanished">داو</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 مستقر على اليوم.</translation>
+        <translation type="vanished">%1 مستقر على اليوم.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 مرتفع قليلاً.</translation>
+        <translation type="vanished">%1 مرتفع قليلاً.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 منخفض قليلاً.</translation>
+        <translation type="vanished">%1 منخفض قليلاً.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 مرتفع بنحو نصف بالمئة.</translation>
+        <translation type="vanished">%1 مرتفع بنحو نصف بالمئة.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 منخفض بنحو نصف بالمئة.</translation>
+        <translation type="vanished">%1 منخفض بنحو نصف بالمئة.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 مرتفع بنحو واحد بالمئة.</translation>
+        <translation type="vanished">%1 مرتفع بنحو واحد بالمئة.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 منخفض بنحو واحد بالمئة.</translation>
+        <translation type="vanished">%1 منخفض بنحو واحد بالمئة.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 مرتفع بنحو اثنين بالمئة.</translation>
+        <translation type="vanished">%1 مرتفع بنحو اثنين بالمئة.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 منخفض بنحو اثنين بالمئة.</translation>
+        <translation type="vanished">%1 منخفض بنحو اثنين بالمئة.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 مرتفع بقوة.</translation>
+        <translation type="vanished">%1 مرتفع بقوة.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 منخفض بقوة.</translation>
+        <translation type="vanished">%1 منخفض بقوة.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>التقلب هادئ.</translation>
+        <translation type="vanished">التقلب هادئ.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>التقلب مستقر.</translation>
+        <translation type="vanished">التقلب مستقر.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>التقلب مرتفع.</translation>
+        <translation type="vanished">التقلب مرتفع.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>التقلب متوتر.</translation>
+        <translation type="vanished">التقلب متوتر.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>جارٍ فتح %1</translation>
+        <translation type="vanished">جارٍ فتح %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>جارٍ فتح %1 على %2</translation>
+        <translation type="vanished">جارٍ فتح %1 على %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>التركيز على %1</translation>
+        <translation type="vanished">التركيز على %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>التركيز على %1 على %2</translation>
+        <translation type="vanished">التركيز على %1 على %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>جارٍ إغلاق %1</translation>
+        <translation type="vanished">جارٍ إغلاق %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>سلّم العمق</translation>
+        <translation type="vanished">سلّم العمق</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>الرسم البياني</translation>
+        <translation type="vanished">الرسم البياني</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>الفوتبرينت</translation>
+        <translation type="vanished">الفوتبرينت</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>سجل الصفقات</translation>
+        <translation type="vanished">سجل الصفقات</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>قائمة المراقبة</translation>
+        <translation type="vanished">قائمة المراقبة</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>سلسلة الخيارات</translation>
+        <translation type="vanished">سلسلة الخيارات</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>إدخال الأوامر</translation>
+        <translation type="vanished">إدخال الأوامر</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>الأوامر</translation>
+        <translation type="vanished">الأوامر</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>المراكز</translation>
+        <translation type="vanished">المراكز</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>خريطة العالم</translation>
+        <translation type="vanished">خريطة العالم</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>الأخبار</translation>
+        <translation type="vanished">الأخبار</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>موجز الأخبار</translation>
+        <translation type="vanished">موجز الأخبار</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>لوحة الحساب</translation>
+        <translation type="vanished">لوحة الحساب</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>هل تعيد؟</translation>
+        <translation type="vanished">هل تعيد؟</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>ليس لدي ذلك بعد.</translation>
+        <translation type="vanished">ليس لدي ذلك بعد.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>فتحت تلك اللوحة.</translation>
+        <translation type="vanished">فتحت تلك اللوحة.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>أي أداة؟ قل رمزاً - مثلاً ES أو NQ أو XLK.</translation>
+        <translation type="vanished">أي أداة؟ قل رمزاً - مثلاً ES أو NQ أو XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>فتحت نافذة التنبيه — حدد مستواك وأكّد لتفعيله.</translation>
+        <translation type="vanished">فتحت نافذة التنبيه — حدد مستواك وأكّد لتفعيله.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>جهّزت لوحة التحليل — اقرأ البنية بنفسك.</translation>
+        <translation type="vanished">جهّزت لوحة التحليل — اقرأ البنية بنفسك.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>ليست لدي قراءة واضحة لذلك الآن.</translation>
+        <translation type="vanished">ليست لدي قراءة واضحة لذلك الآن.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>ليست لدي معلومات عن ذلك بعد.</translation>
+        <translation type="vanished">ليست لدي معلومات عن ذلك بعد.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>أستطيع أن أخبرك بما تقوله البيانات، لا بما تتداوله. لا نصائح، لا أهداف سعرية، لا أرباح وخسائر.</translation>
+        <translation type="vanished">أستطيع أن أخبرك بما تقوله البيانات، لا بما تتداوله. لا نصائح، لا أهداف سعرية، لا أرباح وخسائر.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>لا أريد ذكر رقم لا أستطيع ربطه بالبيانات الحية. دعني أعرضه على الشاشة بدلاً من قوله.</translation>
+        <translation type="vanished">لا أريد ذكر رقم لا أستطيع ربطه بالبيانات الحية. دعني أعرضه على الشاشة بدلاً من قوله.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>فتحت نافذة التنبيه لـ %1 عند %2 — أكّدها لتفعيل التنبيه.</translation>
+        <translation type="vanished">فتحت نافذة التنبيه لـ %1 عند %2 — أكّدها لتفعيل التنبيه.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>فتحت نافذة التنبيه لـ %1 — حدد مستواك وأكّد لتفعيله.</translation>
+        <translation type="vanished">فتحت نافذة التنبيه لـ %1 — حدد مستواك وأكّد لتفعيله.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>فتحت %1.</translation>
+        <translation type="vanished">فتحت %1.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>فتحت %1 على %2.</translation>
+        <translation type="vanished">فتحت %1 على %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>لم يُعثر على لوحة بهذا الاسم.</translation>
+        <translation type="vanished">لم يُعثر على لوحة بهذا الاسم.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>بيانات السوق غير متاحة لـ %1 الآن.</translation>
+        <translation type="vanished">بيانات السوق غير متاحة لـ %1 الآن.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>لم تُحمَّل بيانات السوق لـ %1 بعد.</translation>
+        <translation type="vanished">لم تُحمَّل بيانات السوق لـ %1 بعد.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>تعثّر عقل السفينة في هذه — قلها مرة أخرى.</translation>
+        <translation type="vanished">تعثّر عقل السفينة في هذه — قلها مرة أخرى.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>عقل السفينة ما زال يُحمَّل — قلها بعد لحظة.</translation>
+        <translation type="vanished">عقل السفينة ما زال يُحمَّل — قلها بعد لحظة.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
+        <translation type="vanished">هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>الوظائف غير الزراعية</translation>
+        <translation type="vanished">الوظائف غير الزراعية</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>مؤشر أسعار المستهلك</translation>
+        <translation type="vanished">مؤشر أسعار المستهلك</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>مؤشر نفقات الاستهلاك الشخصي</translation>
+        <translation type="vanished">مؤشر نفقات الاستهلاك الشخصي</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>قرار الفيدرالي</translation>
+        <translation type="vanished">قرار الفيدرالي</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>الناتج المحلي الإجمالي</translation>
+        <translation type="vanished">الناتج المحلي الإجمالي</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>مؤشر ISM</translation>
+        <translation type="vanished">مؤشر ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>طلبات إعانة البطالة</translation>
+        <translation type="vanished">طلبات إعانة البطالة</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>مبيعات التجزئة</translation>
+        <translation type="vanished">مبيعات التجزئة</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>محفّز التقلب</translation>
+        <translation type="vanished">محفّز التقلب</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>السوق مغلق لعطلة نهاية الأسبوع.</translation>
+        <translation type="vanished">السوق مغلق لعطلة نهاية الأسبوع.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>الجلسة النقدية لم تفتح بعد.</translation>
+        <translation type="vanished">الجلسة النقدية لم تفتح بعد.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>الجلسة النقدية مغلقة.</translation>
+        <translation type="vanished">الجلسة النقدية مغلقة.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
+        <translation type="vanished">تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
+        <translation type="vanished">تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>نظرة السوق جاهزة — قل نظرة على السوق متى أردتها.</translation>
+        <translation type="vanished">نظرة السوق جاهزة — قل نظرة على السوق متى أردتها.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>مشترٍ بـ %1 عقد يرفع العرض عند %2.</translation>
+        <translation type="vanished">مشترٍ بـ %1 عقد يرفع العرض عند %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>بائع بـ %1 عقد يضرب الطلب عند %2.</translation>
+        <translation type="vanished">بائع بـ %1 عقد يضرب الطلب عند %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</translation>
+        <translation type="vanished">مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</translation>
+        <translation type="vanished">بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 عقد ترفع العرض عند %2، ولم يُخترق.</translation>
+        <translation type="vanished">%1 عقد ترفع العرض عند %2، ولم يُخترق.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</translation>
+        <translation type="vanished">%1 عقد تضرب الطلب عند %2، ولم يُكسر.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>تيك واحد</translation>
+        <translation type="vanished">تيك واحد</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>إنه صامد.</translation>
+        <translation type="vanished">إنه صامد.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>أنت خارج.</translation>
+        <translation type="vanished">أنت خارج.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>لم تُحمَّل بيانات غاما المتعاملين لـ %1 بعد.</translation>
+        <translation type="vanished">لم تُحمَّل بيانات غاما المتعاملين لـ %1 بعد.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>الـ DOM هو سلّم الأسعار الحي: حجم الطلب والعرض القائم عند كل سعر، يتحدّث تيكاً بتيك.</translation>
+        <translation type="vanished">الـ DOM هو سلّم الأسعار الحي: حجم الطلب والعرض القائم عند كل سعر، يتحدّث تيكاً بتيك.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر، المشترين والبائعين كلٌّ على حدة.</translation>
+        <translation type="vanished">الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر، المشترين والبائعين كلٌّ على حدة.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>الـ TPO، أو ملف الزمن والسعر والفرصة، يبني توزيعاً أفقياً لمقدار الوقت الذي قضاه السعر عند كل مستوى خلال الجلسة. الجزء الأعرض يحدد أين قضى السوق أطول وقت.</translation>
+        <translation type="vanished">الـ TPO، أو ملف الزمن والسعر والفرصة، يبني توزيعاً أفقياً لمقدار الوقت الذي قضاه السعر عند كل مستوى خلال الجلسة. الجزء الأعرض يحدد أين قضى السوق أطول وقت.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>الـ VWAP هو متوسط السعر المتداول في الجلسة، مرجّحاً بالحجم.</translation>
+        <translation type="vanished">الـ VWAP هو متوسط السعر المتداول في الجلسة، مرجّحاً بالحجم.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>الـ GEX يقدّر أين يحتفظ متعاملو الخيارات بالغاما حسب سعر التنفيذ، ومن ثم أين يتجمع تحوّطهم عادة.</translation>
+        <translation type="vanished">الـ GEX يقدّر أين يحتفظ متعاملو الخيارات بالغاما حسب سعر التنفيذ، ومن ثم أين يتجمع تحوّطهم عادة.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>الخريطة الحرارية ترسم عمق الدفتر القائم عبر الزمن: أكثر سطوعاً حيث يستقر حجم أكبر.</translation>
+        <translation type="vanished">الخريطة الحرارية ترسم عمق الدفتر القائم عبر الزمن: أكثر سطوعاً حيث يستقر حجم أكبر.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>سلسلة الخيارات تعرض عقود الشراء والبيع المتاحة حسب سعر التنفيذ وتاريخ الاستحقاق، مع أسعارها وأرقامها الرئيسية. إنها الشبكة المرجعية لخيارات الأداة المدرجة.</translation>
+        <translation type="vanished">سلسلة الخيارات تعرض عقود الشراء والبيع المتاحة حسب سعر التنفيذ وتاريخ الاستحقاق، مع أسعارها وأرقامها الرئيسية. إنها الشبكة المرجعية لخيارات الأداة المدرجة.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>سجل الصفقات، ويُسمّى الشريط أيضاً، هو القائمة الجارية للصفقات المنفذة بسعرها وحجمها ووقتها. قراءة الشريط تُظهر تسلسل التنفيذات الخام لحظة حدوثها.</translation>
+        <translation type="vanished">سجل الصفقات، ويُسمّى الشريط أيضاً، هو القائمة الجارية للصفقات المنفذة بسعرها وحجمها ووقتها. قراءة الشريط تُظهر تسلسل التنفيذات الخام لحظة حدوثها.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>ملف الحجم يُظهر الحجم المتداول موزعاً حسب السعر لا حسب الزمن. نقطة التحكم هي السعر الأكثر تداولاً، ومنطقة القيمة هي النطاق الذي يضم معظم حجم الجلسة.</translation>
+        <translation type="vanished">ملف الحجم يُظهر الحجم المتداول موزعاً حسب السعر لا حسب الزمن. نقطة التحكم هي السعر الأكثر تداولاً، ومنطقة القيمة هي النطاق الذي يضم معظم حجم الجلسة.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>قائمة المراقبة شبكة قابلة للتخصيص من الأدوات مع سعرها الحي وتغيّرها وأعمدة أخرى بنظرة واحدة. بها تُبقي مجموعة من الرموز أمامك في آن واحد.</translation>
+        <translation type="vanished">قائمة المراقبة شبكة قابلة للتخصيص من الأدوات مع سعرها الحي وتغيّرها وأعمدة أخرى بنظرة واحدة. بها تُبقي مجموعة من الرموز أمامك في آن واحد.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>تذكرة إدخال الأوامر هي المكان الذي يُحدَّد فيه رمز الأمر واتجاهه وحجمه ونوعه وسعره قبل إرساله. إنها التذكرة اليدوية لإرسال أمر إلى الوسيط.</translation>
+        <translation type="vanished">تذكرة إدخال الأوامر هي المكان الذي يُحدَّد فيه رمز الأمر واتجاهه وحجمه ونوعه وسعره قبل إرساله. إنها التذكرة اليدوية لإرسال أمر إلى الوسيط.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>لوحة اليوميات تسجّل صفقاتك مع سياقها وملاحظاتك، لتتمكن من مراجعة الجلسة لاحقاً. إنها السجل الذي تدرسه لتفهم كيف تداولت فعلاً.</translation>
+        <translation type="vanished">لوحة اليوميات تسجّل صفقاتك مع سياقها وملاحظاتك، لتتمكن من مراجعة الجلسة لاحقاً. إنها السجل الذي تدرسه لتفهم كيف تداولت فعلاً.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>دليل الاستراتيجيات شجرة من إعدادات التداول التي سمّيتها. ربط صفقة مسجلة بعقدة في الدليل يتيح للمنصة تجميع نتائجك ومراجعتها حسب الإعداد.</translation>
+        <translation type="vanished">دليل الاستراتيجيات شجرة من إعدادات التداول التي سمّيتها. ربط صفقة مسجلة بعقدة في الدليل يتيح للمنصة تجميع نتائجك ومراجعتها حسب الإعداد.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>لوحة التنبيهات تدير الشروط - مثل اختراق مستوى سعري - التي تُخطرك عند تحققها. بها تراقب مستوى دون أن تحدّق في الشاشة.</translation>
+        <translation type="vanished">لوحة التنبيهات تدير الشروط - مثل اختراق مستوى سعري - التي تُخطرك عند تحققها. بها تراقب مستوى دون أن تحدّق في الشاشة.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>الأجندة الاقتصادية تعرض الإصدارات الكلية المقررة - مثل التوظيف والتضخم وأحداث البنوك المركزية - مع مواعيدها وأرقامها السابقة. إنها جدول البيانات التي قد تحرّك الأسواق.</translation>
+        <translation type="vanished">الأجندة الاقتصادية تعرض الإصدارات الكلية المقررة - مثل التوظيف والتضخم وأحداث البنوك المركزية - مع مواعيدها وأرقامها السابقة. إنها جدول البيانات التي قد تحرّك الأسواق.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>هيكل آجال التقلب يرسم التقلب الضمني عبر الآجال، مثل VIX لتسعة أيام وشهر وثلاثة أشهر. ميله يُظهر إن كان التقلب القريب مسعّراً فوق الآجال اللاحقة أم دونها.</translation>
+        <translation type="vanished">هيكل آجال التقلب يرسم التقلب الضمني عبر الآجال، مثل VIX لتسعة أيام وشهر وثلاثة أشهر. ميله يُظهر إن كان التقلب القريب مسعّراً فوق الآجال اللاحقة أم دونها.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>الإغريقيات تقيس كيف يستجيب سعر الخيار لمدخلاته: الدلتا للأصل الأساسي، والغاما لتغيّر الدلتا، والثيتا لتآكل الوقت، والفيغا للتقلب. إنها تصف مخاطر مركز الخيارات.</translation>
+        <translation type="vanished">الإغريقيات تقيس كيف يستجيب سعر الخيار لمدخلاته: الدلتا للأصل الأساسي، والغاما لتغيّر الدلتا، والثيتا لتآكل الوقت، والفيغا للتقلب. إنها تصف مخاطر مركز الخيارات.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>لوحة الارتباط تُظهر مدى تحرك الأدوات معاً خلال نافذة تختارها. الارتباط العالي يعني أن الأداتين تتحركان بتناغم، والسالب يعني أنهما تحركتا بعكس بعضهما.</translation>
+        <translation type="vanished">لوحة الارتباط تُظهر مدى تحرك الأدوات معاً خلال نافذة تختارها. الارتباط العالي يعني أن الأداتين تتحركان بتناغم، والسالب يعني أنهما تحركتا بعكس بعضهما.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>منحنى العائد يرسم عوائد السندات الحكومية عبر الآجال. شكله - صاعد أو مسطح أو مقلوب - قراءة مراقبة عن كثب لتوقعات الفائدة والنمو.</translation>
+        <translation type="vanished">منحنى العائد يرسم عوائد السندات الحكومية عبر الآجال. شكله - صاعد أو مسطح أو مقلوب - قراءة مراقبة عن كثب لتوقعات الفائدة والنمو.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>الماسح يصفّي مجموعة من الأدوات وفق معاييرك - مثل الأكثر حركة أو الحجم أو الاختراقات - ليُبرز المرشحين. به تجد الأسماء التي تستوفي شرطاً ما.</translation>
+        <translation type="vanished">الماسح يصفّي مجموعة من الأدوات وفق معاييرك - مثل الأكثر حركة أو الحجم أو الاختراقات - ليُبرز المرشحين. به تجد الأسماء التي تستوفي شرطاً ما.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>الإعادة تشغّل جلسة مسجلة تيكاً بتيك بالسرعة التي تختارها. تتيح لك مشاهدة كيف تطورت حركة ما كأنها حية. Game Film هو الخيار الأنسب: يعيد الدفتر والشريط معاً مع أفعالك فوقهما.</translation>
+        <translation type="vanished">الإعادة تشغّل جلسة مسجلة تيكاً بتيك بالسرعة التي تختارها. تتيح لك مشاهدة كيف تطورت حركة ما كأنها حية. Game Film هو الخيار الأنسب: يعيد الدفتر والشريط معاً مع أفعالك فوقهما.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film يعيد مقطعاً من جلسة حية — الدفتر والشريط والرسم البياني معاً — مع أفعالك فوقه: ما فعّلته، وما أرسلته، وأين ترددت. إنه لمشاهدة نفسك وأنت تتداول، لا لمشاهدة السوق فقط.</translation>
+        <translation type="vanished">Game Film يعيد مقطعاً من جلسة حية — الدفتر والشريط والرسم البياني معاً — مع أفعالك فوقه: ما فعّلته، وما أرسلته، وأين ترددت. إنه لمشاهدة نفسك وأنت تتداول، لا لمشاهدة السوق فقط.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym يمنحك جلسة سابقة ويتيح لك تداولها في المحاكاة على شريط حقيقي مسجل. التنفيذات تُسجّل في اليوميات تحت حساب SIM كي لا يُخلط التمرين بنتيجة حية أبداً.</translation>
+        <translation type="vanished">Sim Gym يمنحك جلسة سابقة ويتيح لك تداولها في المحاكاة على شريط حقيقي مسجل. التنفيذات تُسجّل في اليوميات تحت حساب SIM كي لا يُخلط التمرين بنتيجة حية أبداً.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>الاختبار الرجعي يطبّق قواعد استراتيجية على بيانات تاريخية ليبيّن كيف كانت ستتصرف. إنه دراسة لسلوك ماضٍ، وليس وعداً بنتائج مستقبلية.</translation>
+        <translation type="vanished">الاختبار الرجعي يطبّق قواعد استراتيجية على بيانات تاريخية ليبيّن كيف كانت ستتصرف. إنه دراسة لسلوك ماضٍ، وليس وعداً بنتائج مستقبلية.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>لوحة المخاطر تلخّص انكشافك المفتوح - حجم المركز وأين تقع أوامر الإيقاف وتراجعك الحالي. إنها قراءة سريعة لمقدار ما هو على المحك الآن.</translation>
+        <translation type="vanished">لوحة المخاطر تلخّص انكشافك المفتوح - حجم المركز وأين تقع أوامر الإيقاف وتراجعك الحالي. إنها قراءة سريعة لمقدار ما هو على المحك الآن.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>في تدفق الأوامر، الدلتا هي الفرق بين الحجم المتداول على العرض (شراء هجومي) وعلى الطلب (بيع هجومي). الدلتا التراكمية تجمعه طوال الجلسة لتُظهر الضغط الصافي.</translation>
+        <translation type="vanished">في تدفق الأوامر، الدلتا هي الفرق بين الحجم المتداول على العرض (شراء هجومي) وعلى الطلب (بيع هجومي). الدلتا التراكمية تجمعه طوال الجلسة لتُظهر الضغط الصافي.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>منطقة القيمة هي النطاق السعري الذي يضم معظم حجم الجلسة أو وقتها، نحو سبعين بالمئة عادة. أعلاها وأدناها حدّان مرجعيان شائعان لمكان إنجاز معظم التداول.</translation>
+        <translation type="vanished">منطقة القيمة هي النطاق السعري الذي يضم معظم حجم الجلسة أو وقتها، نحو سبعين بالمئة عادة. أعلاها وأدناها حدّان مرجعيان شائعان لمكان إنجاز معظم التداول.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>السيولة هي مقدار الحجم القائم المتاح للتداول قرب السعر الحالي. السيولة العميقة تمتص الأوامر بحركة سعرية قليلة، والسيولة الضعيفة تدع السعر يتحرك أكثر بالحجم نفسه.</translation>
+        <translation type="vanished">السيولة هي مقدار الحجم القائم المتاح للتداول قرب السعر الحالي. السيولة العميقة تمتص الأوامر بحركة سعرية قليلة، والسيولة الضعيفة تدع السعر يتحرك أكثر بالحجم نفسه.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>الاختلال هو كمية غير متوازنة من التداول أو الحجم القائم على جانب من السعر مقابل الآخر. في الفوتبرينت، الاختلالات القطرية المتراكمة تحدد أين كان أحد الجانبين أكثر هجومية بوضوح.</translation>
+        <translation type="vanished">الاختلال هو كمية غير متوازنة من التداول أو الحجم القائم على جانب من السعر مقابل الآخر. في الفوتبرينت، الاختلالات القطرية المتراكمة تحدد أين كان أحد الجانبين أكثر هجومية بوضوح.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>التفعيل خطوة أمان صريحة تفتح التداول بالنقر على الـ DOM أو التذكرة، كي لا يُرسل أمر بنقرة عرضية أبداً. تفعّل أولاً، ثم يمكن لنقراتك تجهيز الأوامر وإرسالها.</translation>
+        <translation type="vanished">التفعيل خطوة أمان صريحة تفتح التداول بالنقر على الـ DOM أو التذكرة، كي لا يُرسل أمر بنقرة عرضية أبداً. تفعّل أولاً، ثم يمكن لنقراتك تجهيز الأوامر وإرسالها.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>لضبط تنبيه تختار أداة وشرطاً - عادة مستوى سعرياً يُخترق - في لوحة التنبيهات، فتُخطرك حين يتحقق الشرط. إنها تراقب المستوى عنك.</translation>
+        <translation type="vanished">لضبط تنبيه تختار أداة وشرطاً - عادة مستوى سعرياً يُخترق - في لوحة التنبيهات، فتُخطرك حين يتحقق الشرط. إنها تراقب المستوى عنك.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>التداول الورقي يوجّه أوامرك إلى حساب محاكاة بدلاً من وسيط حقيقي، لتتدرب وتختبر دون المخاطرة بمال حقيقي. التنفيذات محاكاة، فالنتائج للتدريب فقط.</translation>
+        <translation type="vanished">التداول الورقي يوجّه أوامرك إلى حساب محاكاة بدلاً من وسيط حقيقي، لتتدرب وتختبر دون المخاطرة بمال حقيقي. التنفيذات محاكاة، فالنتائج للتدريب فقط.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>لوحة الاقتصاد الكلي تجمع أبرز السلاسل الاقتصادية في مكان واحد: الفائدة والتضخم والنمو والدولار.</translation>
+        <translation type="vanished">لوحة الاقتصاد الكلي تجمع أبرز السلاسل الاقتصادية في مكان واحد: الفائدة والتضخم والنمو والدولار.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>الـ DOM، أو عمق السوق، سلّم أسعار حي يُظهر حجم الطلب والعرض القائم المصطف عند كل سعر. يتحدّث تيكاً بتيك لترى أين يتراكم الحجم أو يتقلص في دفتر الأوامر.</translation>
+        <translation type="vanished">الـ DOM، أو عمق السوق، سلّم أسعار حي يُظهر حجم الطلب والعرض القائم المصطف عند كل سعر. يتحدّث تيكاً بتيك لترى أين يتراكم الحجم أو يتقلص في دفتر الأوامر.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>مخطط الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر داخلها، مقسماً بين جانبي الشراء والبيع. يكشف أين نُفذت الصفقات فعلاً داخل الشمعة لا الافتتاح والإغلاق فقط.</translation>
+        <translation type="vanished">مخطط الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر داخلها، مقسماً بين جانبي الشراء والبيع. يكشف أين نُفذت الصفقات فعلاً داخل الشمعة لا الافتتاح والإغلاق فقط.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>الـ VWAP هو متوسط السعر المرجّح بالحجم - متوسط سعر التنفيذ عبر الجلسة، مرجّحاً بالحجم المتداول. إنه مرجع شائع لمكان تنفيذ معظم الحجم.</translation>
+        <translation type="vanished">الـ VWAP هو متوسط السعر المرجّح بالحجم - متوسط سعر التنفيذ عبر الجلسة، مرجّحاً بالحجم المتداول. إنه مرجع شائع لمكان تنفيذ معظم الحجم.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>الـ GEX، أو التعرض لغاما، يقدّر إجمالي تموضع غاما لدى متعاملي الخيارات حسب سعر التنفيذ. المستويات تحدد الأسعار التي تتركز عندها تدفقات تحوّط المتعاملين عادة، مثل جدران الشراء والبيع.</translation>
+        <translation type="vanished">الـ GEX، أو التعرض لغاما، يقدّر إجمالي تموضع غاما لدى متعاملي الخيارات حسب سعر التنفيذ. المستويات تحدد الأسعار التي تتركز عندها تدفقات تحوّط المتعاملين عادة، مثل جدران الشراء والبيع.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>خريطة السيولة الحرارية ترسم عمق دفتر الأوامر القائم عبر الزمن كحقل ألوان، أكثر سطوعاً حيث يستقر حجم أكبر. تُظهر كيف تتكوّن السيولة وتنسحب حول السعر مع تقدم الجلسة.</translation>
+        <translation type="vanished">خريطة السيولة الحرارية ترسم عمق دفتر الأوامر القائم عبر الزمن كحقل ألوان، أكثر سطوعاً حيث يستقر حجم أكبر. تُظهر كيف تتكوّن السيولة وتنسحب حول السعر مع تقدم الجلسة.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>فُتح الرسم البياني.</translation>
+        <translation type="vanished">فُتح الرسم البياني.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>فُتح الرسم البياني لـ %1.</translation>
+        <translation type="vanished">فُتح الرسم البياني لـ %1.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>فُتح الرسم البياني على إطار %1.</translation>
+        <translation type="vanished">فُتح الرسم البياني على إطار %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>فُتح الرسم البياني لـ %1 على إطار %2.</translation>
+        <translation type="vanished">فُتح الرسم البياني لـ %1 على إطار %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 دقيقة</translation>
+        <translation type="vanished">%1 دقيقة</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>ساعة</translation>
+        <translation type="vanished">ساعة</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>مكتب الفائدة</translation>
+        <translation type="vanished">مكتب الفائدة</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>مكتب السياسة النقدية</translation>
+        <translation type="vanished">مكتب السياسة النقدية</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>مكتب الأموال الذكية</translation>
+        <translation type="vanished">مكتب الأموال الذكية</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>لوحة التحضير الصباحي</translation>
+        <translation type="vanished">لوحة التحضير الصباحي</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>لوحة نبض السوق</translation>
+        <translation type="vanished">لوحة نبض السوق</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>مكتب الطاقة</translation>
+        <translation type="vanished">مكتب الطاقة</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>مكتب الأسواق الناشئة</translation>
+        <translation type="vanished">مكتب الأسواق الناشئة</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>مكتب النفط &amp; الطاقة</translation>
+        <translation type="vanished">مكتب النفط &amp; الطاقة</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>مكتب الائتمان</translation>
+        <translation type="vanished">مكتب الائتمان</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>مكتب العملات</translation>
+        <translation type="vanished">مكتب العملات</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>مكتب السيولة</translation>
+        <translation type="vanished">مكتب السيولة</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>مكتب التقلب</translation>
+        <translation type="vanished">مكتب التقلب</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>مكتب الخيارات</translation>
+        <translation type="vanished">مكتب الخيارات</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>مكتب سوق العمل</translation>
+        <translation type="vanished">مكتب سوق العمل</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>مكتب الأرباح</translation>
+        <translation type="vanished">مكتب الأرباح</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>مكتب العملات المشفرة</translation>
+        <translation type="vanished">مكتب العملات المشفرة</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>لوحة التضخم</translation>
+        <translation type="vanished">لوحة التضخم</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>مكتب صحة المستهلك</translation>
+        <translation type="vanished">مكتب صحة المستهلك</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>لوحة المخاطر النظامية</translation>
+        <translation type="vanished">لوحة المخاطر النظامية</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>لوحة الديون السيادية</translation>
+        <translation type="vanished">لوحة الديون السيادية</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>مكتب الأموال الفيدرالية</translation>
+        <translation type="vanished">مكتب الأموال الفيدرالية</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>مكتب الميزان الزراعي</translation>
+        <translation type="vanished">مكتب الميزان الزراعي</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>مكتب المخاطر الجيوسياسية</translation>
+        <translation type="vanished">مكتب المخاطر الجيوسياسية</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>لوحة الاقتصاد الكلي العالمي</translation>
+        <translation type="vanished">لوحة الاقتصاد الكلي العالمي</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>لا أتوقع الحركة — جهّزت لوحة ما قبل الافتتاح لـ %1 ومربوطة به. اقرأ البنية بنفسك.</translation>
+        <translation type="vanished">لا أتوقع الحركة — جهّزت لوحة ما قبل الافتتاح لـ %1 ومربوطة به. اقرأ البنية بنفسك.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>الهدف — %1. الإيقاف — %2.</translation>
+        <translation type="vanished">الهدف — %1. الإيقاف — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>فتحت لك تلك اللوحة. ليس لدي شرح كامل عنها بعد، لكنها على الشاشة الآن.</translation>
+        <translation type="vanished">فتحت لك تلك اللوحة. ليس لدي شرح كامل عنها بعد، لكنها على الشاشة الآن.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,119 +1593,119 @@
     </message>
     <message>
         <source>%1 hours|plural:two</source>
-        <translation>%1 ساعتين</translation>
+        <translation type="vanished">%1 ساعتين</translation>
     </message>
     <message>
         <source>%1 hours|plural:few</source>
-        <translation>%1 ساعات</translation>
+        <translation type="vanished">%1 ساعات</translation>
     </message>
     <message>
         <source>%1 hours|plural:many</source>
-        <translation>%1 ساعة</translation>
+        <translation type="vanished">%1 ساعة</translation>
     </message>
     <message>
         <source>%1 and %2 minutes|plural:two</source>
-        <translation>%1 و%2 دقيقتين</translation>
+        <translation type="vanished">%1 و%2 دقيقتين</translation>
     </message>
     <message>
         <source>%1 and %2 minutes|plural:few</source>
-        <translation>%1 و%2 دقائق</translation>
+        <translation type="vanished">%1 و%2 دقائق</translation>
     </message>
     <message>
         <source>%1 and %2 minutes|plural:many</source>
-        <translation>%1 و%2 دقيقة</translation>
+        <translation type="vanished">%1 و%2 دقيقة</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:two</source>
-        <translation>ربح %1 دولارين</translation>
+        <translation type="vanished">ربح %1 دولارين</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:few</source>
-        <translation>ربح %1 دولارات</translation>
+        <translation type="vanished">ربح %1 دولارات</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:many</source>
-        <translation>ربح %1 دولارًا</translation>
+        <translation type="vanished">ربح %1 دولارًا</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:two</source>
-        <translation>خسارة %1 دولارين</translation>
+        <translation type="vanished">خسارة %1 دولارين</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:few</source>
-        <translation>خسارة %1 دولارات</translation>
+        <translation type="vanished">خسارة %1 دولارات</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:many</source>
-        <translation>خسارة %1 دولارًا</translation>
+        <translation type="vanished">خسارة %1 دولارًا</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:two</source>
-        <translation>%1، و%2 مركزين آخرين في لوحة المراكز</translation>
+        <translation type="vanished">%1، و%2 مركزين آخرين في لوحة المراكز</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:few</source>
-        <translation>%1، و%2 مراكز أخرى في لوحة المراكز</translation>
+        <translation type="vanished">%1، و%2 مراكز أخرى في لوحة المراكز</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:many</source>
-        <translation>%1، و%2 مركزًا آخر في لوحة المراكز</translation>
+        <translation type="vanished">%1، و%2 مركزًا آخر في لوحة المراكز</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:two</source>
-        <translation>المحقق اليوم عبر %1 صفقتين: %2.</translation>
+        <translation type="vanished">المحقق اليوم عبر %1 صفقتين: %2.</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:few</source>
-        <translation>المحقق اليوم عبر %1 صفقات: %2.</translation>
+        <translation type="vanished">المحقق اليوم عبر %1 صفقات: %2.</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:many</source>
-        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+        <translation type="vanished">المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>ما قبل الافتتاح.</translation>
+        <translation type="vanished">ما قبل الافتتاح.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>إغلاق الجلسة النقدية.</translation>
+        <translation type="vanished">إغلاق الجلسة النقدية.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>التسوية.</translation>
+        <translation type="vanished">التسوية.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>الأسواق الأمريكية مغلقة اليوم.</translation>
+        <translation type="vanished">الأسواق الأمريكية مغلقة اليوم.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>افتتاح جلوبكس.</translation>
+        <translation type="vanished">افتتاح جلوبكس.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>نطاق الافتتاح تحدّد.</translation>
+        <translation type="vanished">نطاق الافتتاح تحدّد.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>آسيا.</translation>
+        <translation type="vanished">آسيا.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>افتتاح لندن.</translation>
+        <translation type="vanished">افتتاح لندن.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>ما قبل افتتاح السوق الأمريكية.</translation>
+        <translation type="vanished">ما قبل افتتاح السوق الأمريكية.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>قمة الأمس</translation>
+        <translation type="vanished">قمة الأمس</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>قاع الأمس</translation>
+        <translation type="vanished">قاع الأمس</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1717,71 +1717,71 @@
     </message>
     <message>
         <source>%1 and %2 minutes|plural:zero</source>
-        <translation>%1 و%2 دقيقة</translation>
+        <translation type="vanished">%1 و%2 دقيقة</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:zero</source>
-        <translation>ربح %1 دولار</translation>
+        <translation type="vanished">ربح %1 دولار</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:zero</source>
-        <translation>خسارة %1 دولار</translation>
+        <translation type="vanished">خسارة %1 دولار</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:zero</source>
-        <translation>%1، و%2 مركز آخر في لوحة المراكز</translation>
+        <translation type="vanished">%1، و%2 مركز آخر في لوحة المراكز</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:zero</source>
-        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
+        <translation type="vanished">المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>بيانات غاما المتعاملين لـ %1 قديمة — آخر تحديث كان قبل %2 دقيقة.</translation>
+        <translation type="vanished">بيانات غاما المتعاملين لـ %1 قديمة — آخر تحديث كان قبل %2 دقيقة.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
+        <translation type="vanished">تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
     </message>
     <message>
         <source>%1 ticks|plural:one</source>
-        <translation>تيك واحد</translation>
+        <translation type="vanished">تيك واحد</translation>
     </message>
     <message>
         <source>%1 ticks|plural:two</source>
-        <translation>تيكان</translation>
+        <translation type="vanished">تيكان</translation>
     </message>
     <message>
         <source>%1 ticks|plural:few</source>
-        <translation>%1 تيكات</translation>
+        <translation type="vanished">%1 تيكات</translation>
     </message>
     <message>
         <source>%1 ticks|plural:many</source>
-        <translation>%1 تيكًا</translation>
+        <translation type="vanished">%1 تيكًا</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>مرحباً بك في Quorvane Trading. أنا Veylor، صوت هذا المكتب. اختر لغتك، وسأتحدث بها من الآن.</translation>
+        <translation type="vanished">مرحباً بك في Quorvane Trading. أنا Veylor، صوت هذا المكتب. اختر لغتك، وسأتحدث بها من الآن.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>ماذا تتداول؟ اختر واحداً للبدء. يمكنك إضافة المزيد لاحقاً.</translation>
+        <translation type="vanished">ماذا تتداول؟ اختر واحداً للبدء. يمكنك إضافة المزيد لاحقاً.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>اختر الآن كل ما تتابعه. بهذا يُرتَّب لوح السوق لديك.</translation>
+        <translation type="vanished">اختر الآن كل ما تتابعه. بهذا يُرتَّب لوح السوق لديك.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>ماذا تريد على مكتبك؟ إن لم تختر شيئاً فستحصل على رسم بياني نظيف. يمكنك إضافة هذه في أي وقت.</translation>
+        <translation type="vanished">ماذا تريد على مكتبك؟ إن لم تختر شيئاً فستحصل على رسم بياني نظيف. يمكنك إضافة هذه في أي وقت.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>هذا مكتبك. كل ما هنا اخترته بنفسك.</translation>
+        <translation type="vanished">هذا مكتبك. كل ما هنا اخترته بنفسك.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>جميع الأنظمة تعمل بشكل طبيعي.</translation>
+        <translation type="vanished">جميع الأنظمة تعمل بشكل طبيعي.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1864,27 +1864,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1892,7 +1892,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2528,47 +2528,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>التداول</translation>
+        <translation type="vanished">التداول</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>تدفق الأوامر</translation>
+        <translation type="vanished">تدفق الأوامر</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>المكتب 1  (Ctrl+1) — فارغ</translation>
+        <translation type="vanished">المكتب 1  (Ctrl+1) — فارغ</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>المكتب 2  (Ctrl+2) — فارغ</translation>
+        <translation type="vanished">المكتب 2  (Ctrl+2) — فارغ</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>المكتب 3  (Ctrl+3) — فارغ</translation>
+        <translation type="vanished">المكتب 3  (Ctrl+3) — فارغ</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>المكتب 4  (Ctrl+4) — فارغ</translation>
+        <translation type="vanished">المكتب 4  (Ctrl+4) — فارغ</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>المكتب 5  (Ctrl+5) — فارغ</translation>
+        <translation type="vanished">المكتب 5  (Ctrl+5) — فارغ</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>المكتب 6  (Ctrl+6) — فارغ</translation>
+        <translation type="vanished">المكتب 6  (Ctrl+6) — فارغ</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>المكتب 7  (Ctrl+7) — فارغ</translation>
+        <translation type="vanished">المكتب 7  (Ctrl+7) — فارغ</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>المكتب 8  (Ctrl+8) — فارغ</translation>
+        <translation type="vanished">المكتب 8  (Ctrl+8) — فارغ</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>المكتب 9  (Ctrl+9) — فارغ</translation>
+        <translation type="vanished">المكتب 9  (Ctrl+9) — فارغ</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2580,23 +2580,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>مركز القيادة (شاشات متعددة)</translation>
+        <translation type="vanished">مركز القيادة (شاشات متعددة)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>القمرة الكثيفة موزعة على الشاشات — تدفق الأوامر + التنفيذ على الشاشة 1، خريطة العالم + سياق الاقتصاد الكلي على الشاشة 2، التحليلات المعمقة على الشاشة 3. كل لوحة نافذة منفصلة محددة الحجم مسبقًا (تتكيف بسلاسة مع شاشة أو شاشتين).</translation>
+        <translation type="vanished">القمرة الكثيفة موزعة على الشاشات — تدفق الأوامر + التنفيذ على الشاشة 1، خريطة العالم + سياق الاقتصاد الكلي على الشاشة 2، التحليلات المعمقة على الشاشة 3. كل لوحة نافذة منفصلة محددة الحجم مسبقًا (تتكيف بسلاسة مع شاشة أو شاشتين).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>ثلاثية التداول</translation>
+        <translation type="vanished">ثلاثية التداول</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>الرسوم البيانية على الشاشة 1، تدفق الأوامر على الشاشة 2، الاقتصاد الكلي على الشاشة 3</translation>
+        <translation type="vanished">الرسوم البيانية على الشاشة 1، تدفق الأوامر على الشاشة 2، الاقتصاد الكلي على الشاشة 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>مزدوج: الرسم البياني + التدفق</translation>
+        <translation type="vanished">مزدوج: الرسم البياني + التدفق</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2608,31 +2608,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>مضاربة دقيقة واحدة</translation>
+        <translation type="vanished">مضاربة دقيقة واحدة</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>تدفق الأوامر الدقيق</translation>
+        <translation type="vanished">تدفق الأوامر الدقيق</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>تأرجح الاقتصاد الكلي</translation>
+        <translation type="vanished">تأرجح الاقتصاد الكلي</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>قراءة التحليل الفني التلقائي</translation>
+        <translation type="vanished">قراءة التحليل الفني التلقائي</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>العودة إلى المتوسط</translation>
+        <translation type="vanished">العودة إلى المتوسط</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>يوم اتجاهي</translation>
+        <translation type="vanished">يوم اتجاهي</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>عدسة غاما</translation>
+        <translation type="vanished">عدسة غاما</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2816,11 +2816,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>افتح نافذة اتصالات الوسيط — حرّر بيانات الاعتماد وعناوين URL للخوادم وتوجيه الحسابات وجدول الجلسات ومعايير الاستعادة.</translation>
+        <translation type="vanished">افتح نافذة اتصالات الوسيط — حرّر بيانات الاعتماد وعناوين URL للخوادم وتوجيه الحسابات وجدول الجلسات ومعايير الاستعادة.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>اطلب شموعًا تاريخية من خادم السجل التاريخي لـ Rithmic وتابع الردود.</translation>
+        <translation type="vanished">اطلب شموعًا تاريخية من خادم السجل التاريخي لـ Rithmic وتابع الردود.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2836,7 +2836,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>بدّل بين الواجهة الداكنة والفاتحة (Ctrl+Shift+L). الداكنة هي الافتراضية؛ ويُحفظ اختيارك.</translation>
+        <translation type="vanished">بدّل بين الواجهة الداكنة والفاتحة (Ctrl+Shift+L). الداكنة هي الافتراضية؛ ويُحفظ اختيارك.</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2876,7 +2876,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>التنبيهات  0 مفعّلة</translation>
+        <translation type="vanished">التنبيهات  0 مفعّلة</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -3100,7 +3100,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>لا وسيط مرتبط</translation>
+        <translation type="vanished">لا وسيط مرتبط</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3132,19 +3132,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>القطاعات</translation>
+        <translation type="vanished">القطاعات</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>متقدم</translation>
+        <translation type="vanished">متقدم</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>متأخر</translation>
+        <translation type="vanished">متأخر</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3208,35 +3208,35 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>مساء الخير. السوق مغلقة لعطلة نهاية الأسبوع. النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها. أنا في المراقبة. سأعلن المستويات وما يحرك سوقك.</translation>
+        <translation type="vanished">مساء الخير. السوق مغلقة لعطلة نهاية الأسبوع. النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها. أنا في المراقبة. سأعلن المستويات وما يحرك سوقك.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها. أنا في المراقبة. سأعلن المستويات وما يحرك سوقك.</translation>
+        <translation type="vanished">النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها. أنا في المراقبة. سأعلن المستويات وما يحرك سوقك.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها.</translation>
+        <translation type="vanished">النظرة العامة جاهزة — قل نظرة عامة على السوق متى أردتها.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>إغلاق التبويب</translation>
+        <translation type="vanished">إغلاق التبويب</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>عرض كل التبويبات</translation>
+        <translation type="vanished">عرض كل التبويبات</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>فصل المجموعة</translation>
+        <translation type="vanished">فصل المجموعة</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>إغلاق التبويب النشط</translation>
+        <translation type="vanished">إغلاق التبويب النشط</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3244,7 +3244,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3252,7 +3252,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3268,7 +3268,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 رمزًا   |   كما في 12:05:55.374   |   التيكات: 246</translation>
+        <translation type="vanished">21 رمزًا   |   كما في 12:05:55.374   |   التيكات: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3276,7 +3276,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>الرسم البياني · ES</translation>
+        <translation type="vanished">الرسم البياني · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3308,19 +3308,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>OPTIONS STREAM - بانتظار أول استطلاع لـ GEX</translation>
+        <translation type="vanished">OPTIONS STREAM - بانتظار أول استطلاع لـ GEX</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3328,7 +3328,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>ORDER ROUTE - لا وسيط مرتبط</translation>
+        <translation type="vanished">ORDER ROUTE - لا وسيط مرتبط</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3344,11 +3344,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>مغلق — التغيير التالي خلال 29h 54m (ساعة العقود الآجلة)</translation>
+        <translation type="vanished">مغلق — التغيير التالي خلال 29h 54m (ساعة العقود الآجلة)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3368,19 +3368,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>مفتوح +$0.00</translation>
+        <translation type="vanished">مفتوح +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>اليوم +$0.00</translation>
+        <translation type="vanished">اليوم +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>TF</translation>
+        <translation type="vanished">TF</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3392,7 +3392,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3456,7 +3456,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>يُقيَّم عند كل صفقة مباشرة، ومرة كل ثانية مقابل آخر سعر معروف عندما لا </translation>
+        <translation type="vanished">يُقيَّم عند كل صفقة مباشرة، ومرة كل ثانية مقابل آخر سعر معروف عندما لا </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3485,7 +3485,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = لمرة واحدة: يبقى منطلقًا حتى تعيد ضبطه.
+        <translation type="vanished">0 = لمرة واحدة: يبقى منطلقًا حتى تعيد ضبطه.
 N = يُعاد تفعيله تلقائيًا بعد N ثانية من </translation>
     </message>
     <message>
@@ -3502,7 +3502,7 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من </translat
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>سلسلة الشموع التي تُحسب عليها شروط المؤشر. لا يُقيَّم التنبيه أبدًا </translation>
+        <translation type="vanished">سلسلة الشموع التي تُحسب عليها شروط المؤشر. لا يُقيَّم التنبيه أبدًا </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3520,19 +3520,19 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>الحقل المراد اختباره: السعر، أو مخرجات أي دراسة مؤشر — تُقرأ مباشرة من الدراسة نفسها </translation>
+        <translation type="vanished">الحقل المراد اختباره: السعر، أو مخرجات أي دراسة مؤشر — تُقرأ مباشرة من الدراسة نفسها </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>قاعدة السعر فقط: تُقارن بآخر سعر تداول عند كل صفقة. بلا إطار زمني للشموع </translation>
+        <translation type="vanished">قاعدة السعر فقط: تُقارن بآخر سعر تداول عند كل صفقة. بلا إطار زمني للشموع </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>تُحسب شروط المؤشر على شموع %1. لا يُقيَّم التنبيه إطلاقًا حتى </translation>
+        <translation type="vanished">تُحسب شروط المؤشر على شموع %1. لا يُقيَّم التنبيه إطلاقًا حتى </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>لا توجد لـ %1 سلسلة يومية لكل رمز — رمزه المجرد يشير إلى أداة مختلفة </translation>
+        <translation type="vanished">لا توجد لـ %1 سلسلة يومية لكل رمز — رمزه المجرد يشير إلى أداة مختلفة </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3568,7 +3568,7 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>صوّر مقطعًا من الساعة فصاعدًا: ملف MP4 لهذه الغرفة بسرعة 1x إلى 8x، وصوتك </translation>
+        <translation type="vanished">صوّر مقطعًا من الساعة فصاعدًا: ملف MP4 لهذه الغرفة بسرعة 1x إلى 8x، وصوتك </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3816,11 +3816,11 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>ينتهي تاريخ الرسم قبل هذه النافذة: %1 شمعة بدقيقة واحدة تغطي أول %2 من %3 </translation>
+        <translation type="vanished">ينتهي تاريخ الرسم قبل هذه النافذة: %1 شمعة بدقيقة واحدة تغطي أول %2 من %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — إعادة تشغيل الشموع، لا شريط  ·  للمراجعة فقط: لا صفقات للتنفيذ عليها </translation>
+        <translation type="vanished">●  SIM GYM — إعادة تشغيل الشموع، لا شريط  ·  للمراجعة فقط: لا صفقات للتنفيذ عليها </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3845,7 +3845,7 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>أعد تشغيل جلسة مسجلة تيكًا بتيك وتداولها.
+        <translation type="vanished">أعد تشغيل جلسة مسجلة تيكًا بتيك وتداولها.
 تُسجَّل عمليات التنفيذ في اليومية على حساب SIM </translation>
     </message>
     <message>
@@ -4030,7 +4030,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>التقلب الضمني لنموذج العلاوة النظري (بلا سلسلة مباشرة). مُهيّأ من </translation>
+        <translation type="vanished">التقلب الضمني لنموذج العلاوة النظري (بلا سلسلة مباشرة). مُهيّأ من </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -4038,7 +4038,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>بانتظار بيانات الخيارات — الإرسال يتطلب تسعير السلسلة المباشرة؛ العلاوات النظرية لا </translation>
+        <translation type="vanished">بانتظار بيانات الخيارات — الإرسال يتطلب تسعير السلسلة المباشرة؛ العلاوات النظرية لا </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4054,15 +4054,15 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>أسعار السلسلة أقدم من حد التقادم — الإرسال يتطلب سلسلة مباشرة حديثة. </translation>
+        <translation type="vanished">أسعار السلسلة أقدم من حد التقادم — الإرسال يتطلب سلسلة مباشرة حديثة. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>التسعير: منتصف السلسلة المباشرة · %1%2%3 — العرض أقل من تباعد أسعار التنفيذ المدرجة · الإرسال </translation>
+        <translation type="vanished">التسعير: منتصف السلسلة المباشرة · %1%2%3 — العرض أقل من تباعد أسعار التنفيذ المدرجة · الإرسال </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>ساقان متعاكستان استقرتا على سعر التنفيذ المدرج نفسه — زِد العرض إلى ما بعد تباعد السلسلة </translation>
+        <translation type="vanished">ساقان متعاكستان استقرتا على سعر التنفيذ المدرج نفسه — زِد العرض إلى ما بعد تباعد السلسلة </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4070,7 +4070,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>أرسل كل ساق عند منتصف السلسلة المباشرة (تجريبي). تبقى الأرجل في الدفتر التجريبي ولا تُنفَّذ إلا عندما </translation>
+        <translation type="vanished">أرسل كل ساق عند منتصف السلسلة المباشرة (تجريبي). تبقى الأرجل في الدفتر التجريبي ولا تُنفَّذ إلا عندما </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4102,7 +4102,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>اربط وسيط خيارات — IBKR أو Tastytrade — لبث الخيارات مباشرة </translation>
+        <translation type="vanished">اربط وسيط خيارات — IBKR أو Tastytrade — لبث الخيارات مباشرة </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4138,7 +4138,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>المخروط: p25..p75 · الشوارب: min..max · الدبوس: التقلب الحالي · أحمر=≥p75 · </translation>
+        <translation type="vanished">المخروط: p25..p75 · الشوارب: min..max · الدبوس: التقلب الحالي · أحمر=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4158,7 +4158,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>سلسلة مباشرة · θ يوميًا · فيغا لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
+        <translation type="vanished">سلسلة مباشرة · θ يوميًا · فيغا لكل 1% من IV · الساق القريبة من السعر لكل سعر تنفيذ · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4336,7 +4336,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>إسقاط γ (نموذج، وليس توقعًا) — γ الصافية مُعاد حسابها على </translation>
+        <translation type="vanished">إسقاط γ (نموذج، وليس توقعًا) — γ الصافية مُعاد حسابها على </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4396,15 +4396,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به كما في %1 %2 </translation>
+        <translation type="vanished">إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به كما في %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به عند </translation>
+        <translation type="vanished">إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به عند </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>صافي دلتا المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
+        <translation type="vanished">صافي دلتا المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4420,7 +4420,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %2 %3 · للاطلاع فقط، وليس </translation>
+        <translation type="vanished">%1 لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %2 %3 · للاطلاع فقط، وليس </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4428,15 +4428,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · كما في %1 %2 · </translation>
+        <translation type="vanished">العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · للاطلاع فقط، وليس </translation>
+        <translation type="vanished">العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · للاطلاع فقط، وليس </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>صافي غاما المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
+        <translation type="vanished">صافي غاما المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4452,7 +4452,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>تنبيهات مستويات غاما مفعّلة — %1 · الجدران، غاما الصفرية، الحركة المتوقعة · </translation>
+        <translation type="vanished">تنبيهات مستويات غاما مفعّلة — %1 · الجدران، غاما الصفرية، الحركة المتوقعة · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4472,7 +4472,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>المراكز (تقدير متأخر) — حجم الخيارات الموقّع للجلسة · + </translation>
+        <translation type="vanished">المراكز (تقدير متأخر) — حجم الخيارات الموقّع للجلسة · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4508,7 +4508,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>انقر أي زر أعلاه. تظهر نتيجة كل استدعاء + كل حدث من المحرك </translation>
+        <translation type="vanished">انقر أي زر أعلاه. تظهر نتيجة كل استدعاء + كل حدث من المحرك </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4626,7 +4626,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>الملفات المطابقة لتصدير وسيط معروف تُسجَّل في اليومية لحظة وصولها. </translation>
+        <translation type="vanished">الملفات المطابقة لتصدير وسيط معروف تُسجَّل في اليومية لحظة وصولها. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4722,7 +4722,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 صفقة سُجلت تلقائيًا اليوم</translation>
+        <translation type="vanished">%1 صفقة سُجلت تلقائيًا اليوم</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4798,7 +4798,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 لقطات · %2 صفقات · %3</translation>
+        <translation type="vanished">%1 لقطات · %2 صفقات · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4846,11 +4846,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>تنطبق تنسيقات التاريخ والوقت الخاصة بالإعداد المسبق للمصدر — بدّل المصدر إلى CSV عام لاختيار </translation>
+        <translation type="vanished">تنطبق تنسيقات التاريخ والوقت الخاصة بالإعداد المسبق للمصدر — بدّل المصدر إلى CSV عام لاختيار </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>اربط أعمدة TIME وSYMBOL وQTY وPRICE للمتابعة (يعتمد SIDE على إشارة الكمية </translation>
+        <translation type="vanished">اربط أعمدة TIME وSYMBOL وQTY وPRICE للمتابعة (يعتمد SIDE على إشارة الكمية </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4862,11 +4862,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>جارٍ تسجيل %1 عملية تنفيذ…</translation>
+        <translation type="vanished">جارٍ تسجيل %1 عملية تنفيذ…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
+        <translation type="vanished">جارٍ التسجيل… %1 من %2 عملية تنفيذ</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4922,7 +4922,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 صفقة ذهابًا وإيابًا مغلقة · %2 صورة في مجلد اللقطات (%3) · قاعدة البيانات %4</translation>
+        <translation type="vanished">%1 صفقة ذهابًا وإيابًا مغلقة · %2 صورة في مجلد اللقطات (%3) · قاعدة البيانات %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4930,7 +4930,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>تضمين الصور الملتقطة (حتى %1 في المجلد، %2 — يحمل الأرشيف الصور التي لا تزال صفقة </translation>
+        <translation type="vanished">تضمين الصور الملتقطة (حتى %1 في المجلد، %2 — يحمل الأرشيف الصور التي لا تزال صفقة </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4958,7 +4958,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>لم يُحدد شيء. اختر أرشيفًا وسأخبرك بدقة بما ستفعله استعادته </translation>
+        <translation type="vanished">لم يُحدد شيء. اختر أرشيفًا وسأخبرك بدقة بما ستفعله استعادته </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -5222,7 +5222,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>لا نافذة نظيفة في تلك اللحظة: تقع في فجوة بيانات، أو في الدقائق الأولى من جلسة، </translation>
+        <translation type="vanished">لا نافذة نظيفة في تلك اللحظة: تقع في فجوة بيانات، أو في الدقائق الأولى من جلسة، </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5250,7 +5250,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>أقرب %1 من %2 جلسة سابقة (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
+        <translation type="vanished">أقرب %1 من %2 جلسة سابقة (%3 إلى %4)، الوقت نفسه من اليوم ±45 دقيقة</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5262,7 +5262,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>اختر الخط واللحظة التي ينطلق فيها، ثم تشغيل. تعمل الدراسة على رمز هذا الرسم و </translation>
+        <translation type="vanished">اختر الخط واللحظة التي ينطلق فيها، ثم تشغيل. تعمل الدراسة على رمز هذا الرسم و </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
@@ -5298,11 +5298,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>النظر المسبق: %1 من %2 انطلاقات في العينة أعطت نتيجة مختلفة بالشموع حتى لحظتها فقط. الدراسة </translation>
+        <translation type="vanished">النظر المسبق: %1 من %2 انطلاقات في العينة أعطت نتيجة مختلفة بالشموع حتى لحظتها فقط. الدراسة </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>الحركات نقاط من إغلاق الشمعة التي انطلقت، بإشارة + إذا كانت في صالحك؛ شمعة %1 </translation>
+        <translation type="vanished">الحركات نقاط من إغلاق الشمعة التي انطلقت، بإشارة + إذا كانت في صالحك؛ شمعة %1 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5486,7 +5486,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>ما يحمله تقرير العطل: سطر الخطأ، وحتى 14 إطارًا من المكدس، وإصدار التطبيق و </translation>
+        <translation type="vanished">ما يحمله تقرير العطل: سطر الخطأ، وحتى 14 إطارًا من المكدس، وإصدار التطبيق و </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5510,19 +5510,19 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>أُغلق Quorvane Ravoziv بشكل غير متوقع %1 مرات لم أسألك عنها. الأحدث كان </translation>
+        <translation type="vanished">أُغلق Quorvane Ravoziv بشكل غير متوقع %1 مرات لم أسألك عنها. الأحدث كان </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 هو %2،</translation>
+        <translation type="vanished">%1 هو %2،</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 اخترق %2 %3.</translation>
+        <translation type="vanished">%1 اخترق %2 %3.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5530,7 +5530,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>لم يُعثر على مترجم C++. ثبّت clang++ (أو عيّن QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">لم يُعثر على مترجم C++. ثبّت clang++ (أو عيّن QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5598,7 +5598,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>الدراسات التي تترجمها في محرر الدراسات موثوقة تلقائيًا. مكتبة إضافة دراسة موضوعة </translation>
+        <translation type="vanished">الدراسات التي تترجمها في محرر الدراسات موثوقة تلقائيًا. مكتبة إضافة دراسة موضوعة </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5632,7 +5632,7 @@ builds during equity option hours</source>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 إضافة الدراسة شيفرة أصلية تعمل بصلاحية كاملة على حاسوبك — الثقة نفسها التي </translation>
     </message>
@@ -5698,7 +5698,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>التخطيط المحفوظ الحالي. Ctrl+1..9 للتبديل بين المكاتب؛ عيّنها من الإعدادات المسبقة ▸ </translation>
+        <translation type="vanished">التخطيط المحفوظ الحالي. Ctrl+1..9 للتبديل بين المكاتب؛ عيّنها من الإعدادات المسبقة ▸ </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5722,7 +5722,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>انقطع آخر خروج قبل حفظ تخطيطك بأمان، لذا حمّلت </translation>
+        <translation type="vanished">انقطع آخر خروج قبل حفظ تخطيطك بأمان، لذا حمّلت </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5738,7 +5738,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — نافذة ▸ استعادة </translation>
+        <translation type="vanished">حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — نافذة ▸ استعادة </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5746,7 +5746,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>التخطيط نفسه في كل تشغيل. حُفظ ترتيبك السابق — نافذة ▸ استعادة </translation>
+        <translation type="vanished">التخطيط نفسه في كل تشغيل. حُفظ ترتيبك السابق — نافذة ▸ استعادة </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5826,11 +5826,11 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>فُصلت %1 لوحات على %2 شاشة</translation>
+        <translation type="vanished">فُصلت %1 لوحات على %2 شاشة</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
+        <translation type="vanished">عادت %1 لوحة عائمة على شاشة لم تعد متصلة - تم إرساؤها هنا.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5934,7 +5934,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>استعادة تخطيط مساحة العمل المحفوظ آخر مرة استبدله شيء ما — إصدار </translation>
+        <translation type="vanished">استعادة تخطيط مساحة العمل المحفوظ آخر مرة استبدله شيء ما — إصدار </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -5946,7 +5946,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>استُعيدت مساحة عملك السابقة، وستُفتح المنصة عليها من الآن بدلًا من </translation>
+        <translation type="vanished">استُعيدت مساحة عملك السابقة، وستُفتح المنصة عليها من الآن بدلًا من </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6010,7 +6010,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>القفل باتجاه واحد لهذا اليوم: رفع الحد أو تعطيل القفل لا </translation>
+        <translation type="vanished">القفل باتجاه واحد لهذا اليوم: رفع الحد أو تعطيل القفل لا </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6154,7 +6154,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>قد يكون الأمر %1 (%2 %3 %4) قائمًا لدى الوسيط وقد لا يكون. تحقق منه في منصة الوسيط </translation>
+        <translation type="vanished">قد يكون الأمر %1 (%2 %3 %4) قائمًا لدى الوسيط وقد لا يكون. تحقق منه في منصة الوسيط </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6174,7 +6174,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>إعادة ضبط أرقام رسائل FIX لهذه الجلسة إلى 1؟ افعل ذلك فقط بعد موافقة وسيطك على إعادة الضبط </translation>
+        <translation type="vanished">إعادة ضبط أرقام رسائل FIX لهذه الجلسة إلى 1؟ افعل ذلك فقط بعد موافقة وسيطك على إعادة الضبط </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6186,7 +6186,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— لم تُمس المراكز المباشرة لدى الوسيط (توجيه الإغلاق المباشر غير موصول؛ استخدم </translation>
+        <translation type="vanished">— لم تُمس المراكز المباشرة لدى الوسيط (توجيه الإغلاق المباشر غير موصول؛ استخدم </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6194,11 +6194,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
+        <translation type="vanished">أُلغيت الأوامر المعلقة على %1 رمز — لا مراكز مفتوحة</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>أُرسلت أوامر إغلاق لـ %1 مركز%2؛ تتأكد عمليات التنفيذ على الشريط</translation>
+        <translation type="vanished">أُرسلت أوامر إغلاق لـ %1 مركز%2؛ تتأكد عمليات التنفيذ على الشريط</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6226,7 +6226,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>تنفيذ تجريبي على الشريط المباشر، عند المستويات التي تعلنها Veylor. نتائج محاكاة، %1، وليست </translation>
+        <translation type="vanished">تنفيذ تجريبي على الشريط المباشر، عند المستويات التي تعلنها Veylor. نتائج محاكاة، %1، وليست </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6238,7 +6238,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>مسح كل صفقات المكتب من السجل وبدء العد من جديد من الآن؟ </translation>
+        <translation type="vanished">مسح كل صفقات المكتب من السجل وبدء العد من جديد من الآن؟ </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6254,7 +6254,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3، %4 %5 · %6% %7 · %8 نقاط (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3، %4 %5 · %6% %7 · %8 نقاط (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6262,11 +6262,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>days</source>
-        <translation>أيام</translation>
+        <translation type="vanished">أيام</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>رابحة</translation>
+        <translation type="vanished">رابحة</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6330,7 +6330,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 تجريبيًا، انتهى اليوم عند %3 نقاط، %4. فعّله وستدخل كل صفقة ذهابًا وإيابًا في اليومية </translation>
+        <translation type="vanished">%1 × %2 تجريبيًا، انتهى اليوم عند %3 نقاط، %4. فعّله وستدخل كل صفقة ذهابًا وإيابًا في اليومية </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6366,11 +6366,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>up/long</source>
-        <translation>صعود/شراء</translation>
+        <translation type="vanished">صعود/شراء</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>هبوط/بيع</translation>
+        <translation type="vanished">هبوط/بيع</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6530,7 +6530,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>رُفض الأمر — الأمر %1 على %2 مجهول الحالة (قد يكون قائمًا لدى الوسيط). احسمه </translation>
+        <translation type="vanished">رُفض الأمر — الأمر %1 على %2 مجهول الحالة (قد يكون قائمًا لدى الوسيط). احسمه </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6618,15 +6618,15 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>تعذرت كتابة تنفيذ للأمر %1 في اليومية. تحقق من المركز في منصة الوسيط نفسها </translation>
+        <translation type="vanished">تعذرت كتابة تنفيذ للأمر %1 في اليومية. تحقق من المركز في منصة الوسيط نفسها </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>استخدم وسيطك معرّف التنفيذ %1 لتنفيذ على الأمر %2 (%3 %4 @ %5)، لكن المعرّف نفسه كان </translation>
+        <translation type="vanished">استخدم وسيطك معرّف التنفيذ %1 لتنفيذ على الأمر %2 (%3 %4 @ %5)، لكن المعرّف نفسه كان </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>قام الوسيط بـ %1 تنفيذ (%2) على الأمر %3 لم أكن قد سجلته؛ لم يُعكس شيء. تحقق من </translation>
+        <translation type="vanished">قام الوسيط بـ %1 تنفيذ (%2) على الأمر %3 لم أكن قد سجلته؛ لم يُعكس شيء. تحقق من </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6642,7 +6642,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>أبلغ وسيطك عن الأمر %1 في حالة لا أعرفها (%2). لم أعد أعرضه كقائم — تحقق من </translation>
+        <translation type="vanished">أبلغ وسيطك عن الأمر %1 في حالة لا أعرفها (%2). لم أعد أعرضه كقائم — تحقق من </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6650,7 +6650,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>رفض وسيطك %1 للأمر %2 الذي لا أعرفه (%3). تحقق من أوامرك في منصة الوسيط نفسها </translation>
+        <translation type="vanished">رفض وسيطك %1 للأمر %2 الذي لا أعرفه (%3). تحقق من أوامرك في منصة الوسيط نفسها </translation>
     </message>
     <message>
         <source>change</source>
@@ -6662,7 +6662,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>رفض وسيطك تعديل الأمر %1 (%2). الأمر الأصلي لم يتغير وما زال </translation>
+        <translation type="vanished">رفض وسيطك تعديل الأمر %1 (%2). الأمر الأصلي لم يتغير وما زال </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6682,11 +6682,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>أُرسلت هذه الأوامر قبل توقف المنصة ولم يرد عليها شيء منذ ذلك: %1. لا </translation>
+        <translation type="vanished">أُرسلت هذه الأوامر قبل توقف المنصة ولم يرد عليها شيء منذ ذلك: %1. لا </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
+        <translation type="vanished">أُلغي %1 أمر قائم لدى الوسيط كان سيضيف مخاطرة. تُركت مخارج الحماية كما هي.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6694,7 +6694,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>رُفض %1 — بلغ حد الخسارة اليومية. تبقى المخارج والإلغاءات والإغلاق بـ F2 متاحة؛ يُفتح التداول عند </translation>
+        <translation type="vanished">رُفض %1 — بلغ حد الخسارة اليومية. تبقى المخارج والإلغاءات والإغلاق بـ F2 متاحة؛ يُفتح التداول عند </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6770,7 +6770,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم الأوامر المركّبة؛ لم يتم </translation>
+        <translation type="vanished">لم يُرسل الأمر — مسار الوسيط المرفق لا يدعم الأوامر المركّبة؛ لم يتم </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6790,7 +6790,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 صفوف  ·  %2 قائمة  ·  %3 منفذة  ·  %4 ملغاة</translation>
+        <translation type="vanished">%1 صفوف  ·  %2 قائمة  ·  %3 منفذة  ·  %4 ملغاة</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6866,7 +6866,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>كل استحقاق يُقرأ وحده بقواعد الجدران في الرسم. بيانات الخيارات متأخرة 15 دقيقة؛ الصافي </translation>
+        <translation type="vanished">كل استحقاق يُقرأ وحده بقواعد الجدران في الرسم. بيانات الخيارات متأخرة 15 دقيقة؛ الصافي </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -6922,7 +6922,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>رفضت سلسلة مفاتيح النظام بيانات الاعتماد (%1): محفوظة لهذه الجلسة فقط — سيتم </translation>
+        <translation type="vanished">رفضت سلسلة مفاتيح النظام بيانات الاعتماد (%1): محفوظة لهذه الجلسة فقط — سيتم </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -6950,7 +6950,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>تعذر الحفظ: ستعبر كلمة المرور الشبكة كنص واضح — فعّل استخدام TLS لـ </translation>
+        <translation type="vanished">تعذر الحفظ: ستعبر كلمة المرور الشبكة كنص واضح — فعّل استخدام TLS لـ </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7270,11 +7270,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
+        <translation type="vanished">اكتمل السير للأمام: %1% إجمالي خارج العينة عبر %2 طيّات (الفائزون داخل العينة </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
+        <translation type="vanished">السير للأمام: لم تكتمل أي طيّة خارج العينة — وسّع نطاق التواريخ، أو خفّض </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7290,7 +7290,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>لم ينتج آخر اختبار خلفي نتيجة.
+        <translation type="vanished">لم ينتج آخر اختبار خلفي نتيجة.
 
 %1
 
@@ -7300,7 +7300,7 @@ Nothing is shown until a run returns real </source>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>لم يُجرَ أي اختبار خلفي في هذه الجلسة.
+        <translation type="vanished">لم يُجرَ أي اختبار خلفي في هذه الجلسة.
 
 افتح لوحة الاختبار الخلفي، واختر أو اكتب استراتيجية </translation>
     </message>
@@ -7334,11 +7334,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>اكتمل المسح: أفضل بطيء=%1 → عائد %2% (نُفذت %3 من %4 قيم). يُظهر المنحنى </translation>
+        <translation type="vanished">اكتمل المسح: أفضل بطيء=%1 → عائد %2% (نُفذت %3 من %4 قيم). يُظهر المنحنى </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (ليس </translation>
+        <translation type="vanished">المسح: فشلت كل القيم الـ %1 — جرّب إطارًا زمنيًا أقل أو فترات أصغر (ليس </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7358,7 +7358,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>شغّل الاستراتيجية مرة لكل قيمة SMA بطيئة عبر النطاق ورتّبها حسب العائد، لترى أيها </translation>
+        <translation type="vanished">شغّل الاستراتيجية مرة لكل قيمة SMA بطيئة عبر النطاق ورتّبها حسب العائد، لترى أيها </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7366,7 +7366,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>قسّم نطاق التواريخ إلى طيّات؛ لكل زوج طيّات، اختر أفضل فترة بطيئة في نافذة داخل العينة ( </translation>
+        <translation type="vanished">قسّم نطاق التواريخ إلى طيّات؛ لكل زوج طيّات، اختر أفضل فترة بطيئة في نافذة داخل العينة ( </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7402,7 +7402,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 إفصاح شراء / %2 إفصاح بيع في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = </translation>
+        <translation type="vanished">Form 4 · %1 إفصاح شراء / %2 إفصاح بيع في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
@@ -7442,7 +7442,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 جديدة · +%2 مضافة · -%3 مخفضة · %4 مُباعة بالكامل</translation>
+        <translation type="vanished">+%1 جديدة · +%2 مضافة · -%3 مخفضة · %4 مُباعة بالكامل</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7502,7 +7502,7 @@ needs two</source>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>تغير %1% من هذا القسم — أعاد المُفصح هيكلته؛ اقرأ التقسيم أدناه مع أخذ ذلك </translation>
+        <translation type="vanished">تغير %1% من هذا القسم — أعاد المُفصح هيكلته؛ اقرأ التقسيم أدناه مع أخذ ذلك </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
@@ -7554,7 +7554,7 @@ needs two</source>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>التقارير السنوية المودعة لدى SEC - النظراء حسب رمز SIC الخاص بالمُفصِح - الشرطة رقم لا </translation>
+        <translation type="vanished">التقارير السنوية المودعة لدى SEC - النظراء حسب رمز SIC الخاص بالمُفصِح - الشرطة رقم لا </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7958,11 +7958,11 @@ needs two</source>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 من %3 معروضة · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتحرير قائمتي · V للصفوف · اكتب </translation>
+        <translation type="vanished">%1 · %2 من %3 معروضة · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتحرير قائمتي · V للصفوف · اكتب </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · مرتبة حسب %2 · %3 معروضة من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتحرير </translation>
+        <translation type="vanished">%1 · مرتبة حسب %2 · %3 معروضة من %4 · انقر اسمًا لمتابعته · انقر بالزر الأيمن لتحرير </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8122,7 +8122,7 @@ needs two</source>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>شبه فوري · أسهم البنس/دون $10 · التعويم كهرماني &lt;20M (عرضة للضغط) · RVOL كهرماني &gt;=3x </translation>
+        <translation type="vanished">شبه فوري · أسهم البنس/دون $10 · التعويم كهرماني &lt;20M (عرضة للضغط) · RVOL كهرماني &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8146,7 +8146,7 @@ needs two</source>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>إشعار + إشارة تنبيه عندما يستوفي رمز جميع الشروط لأول مرة في تحديث مباشر. </translation>
+        <translation type="vanished">إشعار + إشارة تنبيه عندما يستوفي رمز جميع الشروط لأول مرة في تحديث مباشر. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8202,7 +8202,7 @@ needs two</source>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>الإجراءات الدوائية + السحوبات · دواء جديد / استطباب جديد = محفزات · اسم المنشأة كما أُودع (بلا </translation>
+        <translation type="vanished">الإجراءات الدوائية + السحوبات · دواء جديد / استطباب جديد = محفزات · اسم المنشأة كما أُودع (بلا </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8363,7 +8363,7 @@ needs two</source>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>لا يوجد سعر تنفيذ لـ %1 ضمن ±30% من السعر الآجل الأقرب يحمل عقودًا مفتوحة
+        <translation type="vanished">لا يوجد سعر تنفيذ لـ %1 ضمن ±30% من السعر الآجل الأقرب يحمل عقودًا مفتوحة
 (لا شيء </translation>
     </message>
     <message>
@@ -8440,7 +8440,7 @@ needs two</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% الإغلاق السابق · REL مقابل %1 · R% ضمن نطاق اليوم · RVOL مقابل متوسط 3 أشهر · r ساعتان / </translation>
+        <translation type="vanished">Δ% الإغلاق السابق · REL مقابل %1 · R% ضمن نطاق اليوم · RVOL مقابل متوسط 3 أشهر · r ساعتان / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8616,7 +8616,7 @@ needs two</source>
     </message>
     <message>
         <source>WoW</source>
-        <translation>أسبوعي</translation>
+        <translation type="vanished">أسبوعي</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8672,7 +8672,7 @@ needs two</source>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>الطلب الضمني على النفط · أسبوعي</translation>
+        <translation type="vanished">الطلب الضمني على النفط · أسبوعي</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8868,7 +8868,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 من %2 مُفصحين مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
+        <translation type="vanished">%1 من %2 مُفصحين مطابقون · %3 · انقر صفًا لنقل المكتب إليه</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -8900,7 +8900,7 @@ needs two</source>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>الهيكل: %1 · الحاملون: 13F-HR (كبار المُفصحين) · المذكورون في الإفصاح: نص 10-K </translation>
+        <translation type="vanished">الهيكل: %1 · الحاملون: 13F-HR (كبار المُفصحين) · المذكورون في الإفصاح: نص 10-K </translation>
     </message>
     <message>
         <source>adding</source>
@@ -8992,7 +8992,7 @@ needs two</source>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 أسعار تنفيذ قرب السعر × %4 استحقاقات%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 أسعار تنفيذ قرب السعر × %4 استحقاقات%5</translation>
     </message>
     <message>
         <source>Breadth</source>
@@ -9016,7 +9016,7 @@ needs two</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>سُعّر %1 رمزًا فقط — دون حد %2 رمز تعرض هذه اللوحة رقم اتساع </translation>
+        <translation type="vanished">سُعّر %1 رمزًا فقط — دون حد %2 رمز تعرض هذه اللوحة رقم اتساع </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9048,19 +9048,19 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. إحصاء للتيكات الصاعدة/الهابطة تحسبه البورصة على كل أسهم NYSE، ولا </translation>
+        <translation type="vanished">NYSE TICK. إحصاء للتيكات الصاعدة/الهابطة تحسبه البورصة على كل أسهم NYSE، ولا </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>آرمز إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
+        <translation type="vanished">آرمز إقبال على المخاطر &lt;= %1، تجنب المخاطر &gt;= %2 · مشتق من نطاق أداة فرز الأسهم لديّ، وليس </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>إقبال على المخاطر</translation>
+        <translation type="vanished">إقبال على المخاطر</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>تجنب المخاطر</translation>
+        <translation type="vanished">تجنب المخاطر</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9100,7 +9100,7 @@ needs two</source>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>مأخوذة من ماسح المراجحة الإحصائية + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
+        <translation type="vanished">مأخوذة من ماسح المراجحة الإحصائية + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9256,7 +9256,7 @@ needs two</source>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>استخدمها لخطط التداول، وسرد المستويات الرئيسية، ومراجعة ما بعد الصفقة، وأي </translation>
+        <translation type="vanished">استخدمها لخطط التداول، وسرد المستويات الرئيسية، ومراجعة ما بعد الصفقة، وأي </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9338,7 +9338,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة لفك الترميز تلقائيًا؛ ألغِ تحديد </translation>
+        <translation type="vanished">%1 تعيين مقترح. تُرفض الملفات المفقودة/غير القابلة لفك الترميز تلقائيًا؛ ألغِ تحديد </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9354,7 +9354,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>أوقف كل ما يُشغَّل الآن — بما فيه المعاينات. خلفية مدتها 6 دقائق فُتحت بنقرة مزدوجة </translation>
+        <translation type="vanished">أوقف كل ما يُشغَّل الآن — بما فيه المعاينات. خلفية مدتها 6 دقائق فُتحت بنقرة مزدوجة </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9434,7 +9434,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>انقر للتحدث: انقر مرة، قل أمرًا، ثم انقر مرة أخرى للإيقاف. أو اضغط مطولًا على </translation>
+        <translation type="vanished">انقر للتحدث: انقر مرة، قل أمرًا، ثم انقر مرة أخرى للإيقاف. أو اضغط مطولًا على </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9482,7 +9482,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>الخلفية المحيطة جاهزة — صامتة حتى تعيّن خلفية في مختبر الصوت، </translation>
+        <translation type="vanished">الخلفية المحيطة جاهزة — صامتة حتى تعيّن خلفية في مختبر الصوت، </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9494,7 +9494,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk مفعّل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (اضبطه في الإعدادات → </translation>
+        <translation type="vanished">Squawk مفعّل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (اضبطه في الإعدادات → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9502,7 +9502,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>إشعارات Ravoziv مفعّلة — إشعار تغذية واحد كل نصف ساعة على الأكثر، ولا </translation>
+        <translation type="vanished">إشعارات Ravoziv مفعّلة — إشعار تغذية واحد كل نصف ساعة على الأكثر، ولا </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9510,7 +9510,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات → الصوت). </translation>
+        <translation type="vanished">أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات → الصوت). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9518,7 +9518,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk مفعّل — كل تيك يصدر صوتًا + تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (الإعدادات → الصوت البشري / </translation>
+        <translation type="vanished">Squawk مفعّل — كل تيك يصدر صوتًا + تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (الإعدادات → الصوت البشري / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9530,11 +9530,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>Squawk السوق متوقف — انقر لتفعيل نطق عمليات التنفيذ والإيقافات وكسر التنبيهات. ستسمع </translation>
+        <translation type="vanished">Squawk السوق متوقف — انقر لتفعيل نطق عمليات التنفيذ والإيقافات وكسر التنبيهات. ستسمع </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>صوت شريط السوق متوقف — انقر لسماع الشريط: أصوات صعود/هبوط لكل تيك للرمز </translation>
+        <translation type="vanished">صوت شريط السوق متوقف — انقر لسماع الشريط: أصوات صعود/هبوط لكل تيك للرمز </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9542,7 +9542,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>صوت شريط السوق يعمل — كل تيك صاعد نقرة حادة (يمين)، وكل تيك هابط نقرة أخفض </translation>
+        <translation type="vanished">صوت شريط السوق يعمل — كل تيك صاعد نقرة حادة (يمين)، وكل تيك هابط نقرة أخفض </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9554,7 +9554,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>فئة أصوات السوق متوقفة (الإعدادات → الصوت) أو لا </translation>
+        <translation type="vanished">فئة أصوات السوق متوقفة (الإعدادات → الصوت) أو لا </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9562,7 +9562,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>صوت شريط السوق جاهز لكنه صامت — %1. يعود الصوت فور زوال ذلك. انقر </translation>
+        <translation type="vanished">صوت شريط السوق جاهز لكنه صامت — %1. يعود الصوت فور زوال ذلك. انقر </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9634,7 +9634,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>العمولات: %1 تقديرية، %2 بلا بيانات رسوم (تلك الصافيات إجمالية)</translation>
+        <translation type="vanished">العمولات: %1 تقديرية، %2 بلا بيانات رسوم (تلك الصافيات إجمالية)</translation>
     </message>
     <message>
         <source>Commissions: no fee data on %1 trade — those nets are gross</source>
@@ -9654,15 +9654,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>لم تُحفظ تفضيلاتك: %1 (%2). لم يُطبق شيء؛ حرّر الملف واضغط </translation>
+        <translation type="vanished">لم تُحفظ تفضيلاتك: %1 (%2). لم يُطبق شيء؛ حرّر الملف واضغط </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية اختصار لتحريرها. التنسيق: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;انقر نقرًا مزدوجًا على خلية اختصار لتحريرها. التنسيق: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;يُطبق تغيير السمة فورًا؛ الجداول والقوائم والنوافذ </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;يُطبق تغيير السمة فورًا؛ الجداول والقوائم والنوافذ </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -9682,11 +9682,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;الكهرماني الفوسفوري على شبه الأسود هو هوية الدار؛ الإعدادات المسبقة </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;الكهرماني الفوسفوري على شبه الأسود هو هوية الدار؛ الإعدادات المسبقة </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>متوقف (افتراضي): يتصاعد الطنين الخلفي عند الإقلاع ثم يخفت إلى الصمت كي لا يطن شيء أثناء </translation>
+        <translation type="vanished">متوقف (افتراضي): يتصاعد الطنين الخلفي عند الإقلاع ثم يخفت إلى الصمت كي لا يطن شيء أثناء </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -9698,7 +9698,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>كل صوت تصدره المنصة يُشغَّل على هذا الجهاز. &apos;افتراضي النظام&apos; يتبع Windows؛ </translation>
+        <translation type="vanished">كل صوت تصدره المنصة يُشغَّل على هذا الجهاز. &apos;افتراضي النظام&apos; يتبع Windows؛ </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -9706,7 +9706,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;الصفوف مجمّعة حسب الفئة — الصفوف العريضة هي خلاطات لكل فئة (فعّل </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;الصفوف مجمّعة حسب الفئة — الصفوف العريضة هي خلاطات لكل فئة (فعّل </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -9726,11 +9726,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>ضغطة بهذا الطول دون إفلات تُعامل كلوحة عالقة وتُحرَّر. </translation>
+        <translation type="vanished">ضغطة بهذا الطول دون إفلات تُعامل كلوحة عالقة وتُحرَّر. </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;اختر ما يجب أن تفعله اللوحة، واضغط تعلّم، ثم اضغط اللوحة. تنفذ اللوحة الأمر </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;اختر ما يجب أن تفعله اللوحة، واضغط تعلّم، ثم اضغط اللوحة. تنفذ اللوحة الأمر </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -9826,7 +9826,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>السلّم غير مفعّل، ولا يوجد وسيط أو مسار تجريبي متصل — لم يُرسل شيء. </translation>
+        <translation type="vanished">السلّم غير مفعّل، ولا يوجد وسيط أو مسار تجريبي متصل — لم يُرسل شيء. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -9846,15 +9846,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. TP/SL </translation>
+        <translation type="vanished">النقر على السلّم يضع أوامر محددة بالسعر المنقور؛ شراء/بيع يرسلان بسعر السوق. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>إلغاء كل الأوامر القائمة على هذا الرمز. انقر شارة أمر على السلّم </translation>
+        <translation type="vanished">إلغاء كل الأوامر القائمة على هذا الرمز. انقر شارة أمر على السلّم </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، و </translation>
+        <translation type="vanished">التحوط متوقف (الافتراضي): تُحتسب عمليات التنفيذ صافيةً كحساب عقود آجلة حقيقي — تنفيذ الإغلاق لا يفعّل أمرًا مركّبًا جديدًا، و </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -9863,7 +9863,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>ما يقرؤه هذا: الحجم المعروض عند كل سعر والصفقات الموسومة بالطرف المبادر. لا يستطيع رؤية
+        <translation type="vanished">ما يقرؤه هذا: الحجم المعروض عند كل سعر والصفقات الموسومة بالطرف المبادر. لا يستطيع رؤية
 </translation>
     </message>
     <message>
@@ -9901,13 +9901,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>ثابت أيضًا — إعادة التعبئة التي تصل بعد %1 ثانية أمر جديد، وليست
+        <translation type="vanished">ثابت أيضًا — إعادة التعبئة التي تصل بعد %1 ثانية أمر جديد، وليست
 إعادة تعبئة، والتراجع الذي </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>يتلاشى أمر جبل الجليد المؤكَّد بعد %1 s دون دورة جديدة؛ ويتلاشى
+        <translation type="vanished">يتلاشى أمر جبل الجليد المؤكَّد بعد %1 s دون دورة جديدة؛ ويتلاشى
 اصطياد الوقف المؤكَّد بعد %2 s دون </translation>
     </message>
     <message>
@@ -10154,11 +10154,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 حقائق%2%3 أقسام%4للقراءة فقط، مباشرة من قاعدة بيانات السفينة</translation>
+        <translation type="vanished">%1 حقائق%2%3 أقسام%4للقراءة فقط، مباشرة من قاعدة بيانات السفينة</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>ليست في جدول المواصفات بعد</translation>
+        <translation type="vanished">ليست في جدول المواصفات بعد</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10218,11 +10218,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>يوجد تقرير عطل من %1 على هذا الجهاز. أرفقه وسأحصل على المكدس الذي فشل بدلًا من </translation>
+        <translation type="vanished">يوجد تقرير عطل من %1 على هذا الجهاز. أرفقه وسأحصل على المكدس الذي فشل بدلًا من </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>يوجد %1 تقارير أعطال على هذا الجهاز، أحدثها من %2. أرفقها وسأحصل على المكدسات التي </translation>
+        <translation type="vanished">يوجد %1 تقارير أعطال على هذا الجهاز، أحدثها من %2. أرفقها وسأحصل على المكدسات التي </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10234,7 +10234,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>نقر مزدوج: إعادة التنسيق (اللون / السماكة / نمط الخط) — مجموعة الأنماط نفسها كما في </translation>
+        <translation type="vanished">نقر مزدوج: إعادة التنسيق (اللون / السماكة / نمط الخط) — مجموعة الأنماط نفسها كما في </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10258,7 +10258,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>الإظهار/الإخفاء موجود على عين مفتاح الرسم — لا يملك الرسم مفتاحًا خارجيًا بعد، لذا </translation>
+        <translation type="vanished">الإظهار/الإخفاء موجود على عين مفتاح الرسم — لا يملك الرسم مفتاحًا خارجيًا بعد، لذا </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10270,7 +10270,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 رسومات%2%3 دراسات%4%5%6نقر مزدوج للتحرير%7× للحذف</translation>
+        <translation type="vanished">%1 رسومات%2%3 دراسات%4%5%6نقر مزدوج للتحرير%7× للحذف</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10414,7 +10414,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>استُبعد %1 يوم بإغلاق &lt;= 0</translation>
+        <translation type="vanished">استُبعد %1 يوم بإغلاق &lt;= 0</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10654,7 +10654,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>جارٍ تحميل النموذج — أول إجابة بعد الإقلاع بطيئة بينما </translation>
+        <translation type="vanished">جارٍ تحميل النموذج — أول إجابة بعد الإقلاع بطيئة بينما </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -10802,7 +10802,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>كُتب هذا القالب بإصدار أحدث (التنسيق v%1؛ هذا الإصدار يقرأ v%2). حدّث وحاول </translation>
+        <translation type="vanished">كُتب هذا القالب بإصدار أحدث (التنسيق v%1؛ هذا الإصدار يقرأ v%2). حدّث وحاول </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -10898,11 +10898,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 اختبارات · %2 صمدت · %3 كُسرت%4</translation>
+        <translation type="vanished">%1 اختبارات · %2 صمدت · %3 كُسرت%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>مُقيَّم منذ %1 — لا أدّعي أبدًا تاريخًا قبل النافذة التي غطاها الاستكمال فعلًا </translation>
+        <translation type="vanished">مُقيَّم منذ %1 — لا أدّعي أبدًا تاريخًا قبل النافذة التي غطاها الاستكمال فعلًا </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -10950,7 +10950,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ الحجم %1 مقابل حجم الشمعة %2 — متقدم على الشمعة (صفقات لم يحسبها آخر تحديث للشمعة </translation>
+        <translation type="vanished">Σ الحجم %1 مقابل حجم الشمعة %2 — متقدم على الشمعة (صفقات لم يحسبها آخر تحديث للشمعة </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -10962,13 +10962,13 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>أُغلقت هذه الشمعة قبل أقدم صفقة لا أزال أحتفظ بها (%1). أحتفظ بآخر %2 صفقة لكل </translation>
+        <translation type="vanished">أُغلقت هذه الشمعة قبل أقدم صفقة لا أزال أحتفظ بها (%1). أحتفظ بآخر %2 صفقة لكل </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>المجموع الاختباري · %1
+        <translation type="vanished">المجموع الاختباري · %1
 %2
 %3 أوقات الصفقات هي أوقات التداول التي تختمها التغذية على كل صفقة (صفقة </translation>
     </message>
@@ -11002,7 +11002,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11062,19 +11062,19 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - محسوب، </translation>
+        <translation type="vanished">بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - محسوب، </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - %1 </translation>
+        <translation type="vanished">بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة الملاءمة؛ التحوط = بيع المعيار لكل $1 شراء - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>بيتا مرتفع/صعود</translation>
+        <translation type="vanished">بيتا مرتفع/صعود</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>تحوط/هبوط</translation>
+        <translation type="vanished">تحوط/هبوط</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11122,7 +11122,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
+        <translation type="vanished">Z فارق 100 شمعة / نصف عمر OU / ارتباط العوائد اللوغاريتمية - %1 زوج مخفي: الساقان تتشاركان شموعًا قليلة جدًا</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11286,23 +11286,23 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Text size</source>
-        <translation>حجم النص</translation>
+        <translation type="vanished">حجم النص</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>استراحة الغداء.</translation>
+        <translation type="vanished">استراحة الغداء.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>افتتاح السوق النقدي.</translation>
+        <translation type="vanished">افتتاح السوق النقدي.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>جلسة بعد الظهر.</translation>
+        <translation type="vanished">جلسة بعد الظهر.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>الغداء</translation>
+        <translation type="vanished">الغداء</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11847,31 +11847,31 @@ Middle-drag or Space+drag pans. Wheel zooms.</source>
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>كفاءة الخروج — ما تتركه على الطاولة، من MFE/MAE
+        <translation type="vanished">كفاءة الخروج — ما تتركه على الطاولة، من MFE/MAE
 التي تسجلها هذه المنصة لكل تكّة. الصفقات المستوردة </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>لا تحمل مدى حركة،
+        <translation type="vanished">لا تحمل مدى حركة،
 لذا تُستبعد وتُعدّ، ولا تُقيَّم أبدًا.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>اليوم — المراجعة التي تقرأها السفينة من سجلك الخاص،
+        <translation type="vanished">اليوم — المراجعة التي تقرأها السفينة من سجلك الخاص،
 بجانب بطاقة اليوم: قيّمه، ضع له وسمًا، خطّط في </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>الصباح،
+        <translation type="vanished">الصباح،
 وراجع عند جرس الإغلاق.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>حسب نظام المتعاملين — التوقع مقسّم حسب حالة غاما المجمّدة عند
+        <translation type="vanished">حسب نظام المتعاملين — التوقع مقسّم حسب حالة غاما المجمّدة عند
 الدخول في كل صفقة. الصفقات المفتوحة دون </translation>
     </message>
     <message>
@@ -13614,7 +13614,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 من %4 قيمة). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
+        <translation type="vanished">اكتمل المسح: أفضل slow=%1 ← عائد %2% (شُغّلت %3 من %4 قيمة). يعرض المنحنى الفائز. بيانات حقيقية، بلا اختلاق.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -13650,7 +13650,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 إفصاح شراء / %2 إفصاح بيع في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = الصفقة مقارنة بحيازة ذلك المطّلع قبلها</translation>
+        <translation type="vanished">Form 4 · %1 إفصاح شراء / %2 إفصاح بيع في نافذة السوق المفتوحة لـ 30 يومًا · % الحصة = الصفقة مقارنة بحيازة ذلك المطّلع قبلها</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -13940,7 +13940,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>أُغلق Quorvane Ravoziv بشكل غير متوقع %1 مرات لم أسألك عنها. كانت الأحدث في %2. أودّ معرفة السبب.</translation>
+        <translation type="vanished">أُغلق Quorvane Ravoziv بشكل غير متوقع %1 مرات لم أسألك عنها. كانت الأحدث في %2. أودّ معرفة السبب.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14488,7 +14488,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 ربط مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
+        <translation type="vanished">%1 ربط مقترح. تُرفض الملفات المفقودة/غير القابلة للفك تلقائيًا؛ ألغِ تحديد أي صف لتخطيه.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15188,7 +15188,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>استُبعد %1 من أوقات الشموع بإغلاق &lt;= 0</translation>
+        <translation type="vanished">استُبعد %1 من أوقات الشموع بإغلاق &lt;= 0</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15344,15 +15344,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Strong</source>
-        <translation>قوي</translation>
+        <translation type="vanished">قوي</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>معتدل</translation>
+        <translation type="vanished">معتدل</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>ضعيف</translation>
+        <translation type="vanished">ضعيف</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15360,7 +15360,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>العودة إلى المتوسط</translation>
+        <translation type="vanished">العودة إلى المتوسط</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15388,19 +15388,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>تكيفي + NS</translation>
+        <translation type="vanished">تكيفي + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>تكيفي</translation>
+        <translation type="vanished">تكيفي</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>كبح الضوضاء</translation>
+        <translation type="vanished">كبح الضوضاء</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>ثابت</translation>
+        <translation type="vanished">ثابت</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15676,7 +15676,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>مقابل %1  ·  +%2 جديدة  ·  +%3 مُضافة  ·  -%4 مُخفَّضة  ·  -%5 مُصفّاة</translation>
+        <translation type="vanished">مقابل %1  ·  +%2 جديدة  ·  +%3 مُضافة  ·  -%4 مُخفَّضة  ·  -%5 مُصفّاة</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -15872,19 +15872,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>  From:</source>
-        <translation>  من:</translation>
+        <translation type="vanished">  من:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  الرمز:</translation>
+        <translation type="vanished">  الرمز:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  الإطار:</translation>
+        <translation type="vanished">  الإطار:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  إلى:</translation>
+        <translation type="vanished">  إلى:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -15900,7 +15900,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ بحث</translation>
+        <translation type="vanished">/ بحث</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -15908,11 +15908,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>قمم 52 أسبوعًا</translation>
+        <translation type="vanished">قمم 52 أسبوعًا</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -15920,35 +15920,35 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — شموع غير كافية (0/34)</translation>
+        <translation type="vanished">AAPL — شموع غير كافية (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: شموع غير كافية (المتاح 0، يلزم 60+)...</translation>
+        <translation type="vanished">AAPL: شموع غير كافية (المتاح 0، يلزم 60+)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>حصص الناشطين</translation>
+        <translation type="vanished">حصص الناشطين</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>مجمع السلع الزراعية</translation>
+        <translation type="vanished">مجمع السلع الزراعية</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>المطارات</translation>
+        <translation type="vanished">المطارات</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>كل الطبقات متوقفة</translation>
+        <translation type="vanished">كل الطبقات متوقفة</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>VWAP مثبّت</translation>
+        <translation type="vanished">VWAP مثبّت</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>ماسح بشروط مجتمعة (و)</translation>
+        <translation type="vanished">ماسح بشروط مجتمعة (و)</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -15968,11 +15968,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>بعد الإغلاق (AMC)</translation>
+        <translation type="vanished">بعد الإغلاق (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>كل المتحركات</translation>
+        <translation type="vanished">كل المتحركات</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -15980,11 +15980,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>بانتظار مؤشرات CBOE…</translation>
+        <translation type="vanished">بانتظار مؤشرات CBOE…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>بانتظار تقرير Commitments of Traders الأسبوعي…</translation>
+        <translation type="vanished">بانتظار تقرير Commitments of Traders الأسبوعي…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -15992,7 +15992,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>بانتظار إجماع الأسواق الناشئة...</translation>
+        <translation type="vanished">بانتظار إجماع الأسواق الناشئة...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16000,7 +16000,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>بانتظار بيانات الاقتصاد الكلي الأوروبي...</translation>
+        <translation type="vanished">بانتظار بيانات الاقتصاد الكلي الأوروبي...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16008,15 +16008,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>بانتظار بيانات التقدير الآني للناتج المحلي…</translation>
+        <translation type="vanished">بانتظار بيانات التقدير الآني للناتج المحلي…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>بانتظار بيانات JOLTS…</translation>
+        <translation type="vanished">بانتظار بيانات JOLTS…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>بانتظار بيانات المعروض النقدي M2…</translation>
+        <translation type="vanished">بانتظار بيانات المعروض النقدي M2…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16028,23 +16028,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>بانتظار OKX…</translation>
+        <translation type="vanished">بانتظار OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>بانتظار إفصاحات 13D للناشطين…</translation>
+        <translation type="vanished">بانتظار إفصاحات 13D للناشطين…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>بانتظار بيانات التقارير الرقابية للبنوك…</translation>
+        <translation type="vanished">بانتظار بيانات التقارير الرقابية للبنوك…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>بانتظار بيانات توقعات الأعمال…</translation>
+        <translation type="vanished">بانتظار بيانات توقعات الأعمال…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>بانتظار عمليات إعادة الشراء…</translation>
+        <translation type="vanished">بانتظار عمليات إعادة الشراء…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16052,27 +16052,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>بانتظار عمليات المقايضة للبنوك المركزية…</translation>
+        <translation type="vanished">بانتظار عمليات المقايضة للبنوك المركزية…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>بانتظار بيانات ائتمان البنوك التجارية…</translation>
+        <translation type="vanished">بانتظار بيانات ائتمان البنوك التجارية…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>بانتظار معدلات التعثر في البنوك التجارية…</translation>
+        <translation type="vanished">بانتظار معدلات التعثر في البنوك التجارية…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>بانتظار بيانات الثقة…</translation>
+        <translation type="vanished">بانتظار بيانات الثقة…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>بانتظار بيانات إنفاق المستهلكين…</translation>
+        <translation type="vanished">بانتظار بيانات إنفاق المستهلكين…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>بانتظار بيانات الارتباط...</translation>
+        <translation type="vanished">بانتظار بيانات الارتباط...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16080,11 +16080,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>بانتظار ملف حجم البيع على المكشوف اليومي...</translation>
+        <translation type="vanished">بانتظار ملف حجم البيع على المكشوف اليومي...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>بانتظار البيانات...</translation>
+        <translation type="vanished">بانتظار البيانات...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16092,19 +16092,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>بانتظار بيانات الإخفاق في التسليم...</translation>
+        <translation type="vanished">بانتظار بيانات الإخفاق في التسليم...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>بانتظار بيانات الإسكان...</translation>
+        <translation type="vanished">بانتظار بيانات الإسكان...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>بانتظار بيانات الإنتاج الصناعي…</translation>
+        <translation type="vanished">بانتظار بيانات الإنتاج الصناعي…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>بانتظار بيانات التضخم…</translation>
+        <translation type="vanished">بانتظار بيانات التضخم…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16124,7 +16124,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>بانتظار بيانات النشاط الوطني…</translation>
+        <translation type="vanished">بانتظار بيانات النشاط الوطني…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16136,23 +16136,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>بانتظار البيانات التي يوفرها المنتج…</translation>
+        <translation type="vanished">بانتظار البيانات التي يوفرها المنتج…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>بانتظار بيانات الدين العام…</translation>
+        <translation type="vanished">بانتظار بيانات الدين العام…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>بانتظار بيانات نسبة خيارات البيع إلى الشراء من سلاسل الخيارات…</translation>
+        <translation type="vanished">بانتظار بيانات نسبة خيارات البيع إلى الشراء من سلاسل الخيارات…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>بانتظار بيانات تدوير القطاعات…</translation>
+        <translation type="vanished">بانتظار بيانات تدوير القطاعات…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>بانتظار بيانات العملات المستقرة…</translation>
+        <translation type="vanished">بانتظار بيانات العملات المستقرة…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16168,7 +16168,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>بانتظار بيانات العبور...</translation>
+        <translation type="vanished">بانتظار بيانات العبور...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16176,11 +16176,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>بانتظار بيانات طلبات الإعانة الأسبوعية…</translation>
+        <translation type="vanished">بانتظار بيانات طلبات الإعانة الأسبوعية…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>الائتمان المصرفي — الإقراض</translation>
+        <translation type="vanished">الائتمان المصرفي — الإقراض</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16192,15 +16192,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>نبض الأعمال</translation>
+        <translation type="vanished">نبض الأعمال</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>شراء · TWAP — جدول الشرائح الفرعية المخطط (لا تنفيذ حتى التوجيه المباشر)</translation>
+        <translation type="vanished">شراء · TWAP — جدول الشرائح الفرعية المخطط (لا تنفيذ حتى التوجيه المباشر)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>الأساس</translation>
+        <translation type="vanished">الأساس</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16220,15 +16220,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>مؤشر التذبذب</translation>
+        <translation type="vanished">مؤشر التذبذب</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>المناخ</translation>
+        <translation type="vanished">المناخ</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>نبض المستهلك</translation>
+        <translation type="vanished">نبض المستهلك</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16240,15 +16240,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — الأموال المُدارة</translation>
+        <translation type="vanished">COT — الأموال المُدارة</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI حسب المكوّن</translation>
+        <translation type="vanished">CPI حسب المكوّن</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>الائتمان &amp; الضغط المصرفي</translation>
+        <translation type="vanished">الائتمان &amp; الضغط المصرفي</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16256,7 +16256,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>إمدادات الخام</translation>
+        <translation type="vanished">إمدادات الخام</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16264,7 +16264,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>العقود المفتوحة للعملات المشفرة</translation>
+        <translation type="vanished">العقود المفتوحة للعملات المشفرة</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16276,11 +16276,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Created</source>
-        <translation>الإنشاء</translation>
+        <translation type="vanished">الإنشاء</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>نهار/ليل</translation>
+        <translation type="vanished">نهار/ليل</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16288,7 +16288,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>خيارات Deribit للعملات المشفرة</translation>
+        <translation type="vanished">خيارات Deribit للعملات المشفرة</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16300,7 +16300,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>مخزونات الطاقة</translation>
+        <translation type="vanished">مخزونات الطاقة</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16308,7 +16308,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>حقوق الملكية</translation>
+        <translation type="vanished">حقوق الملكية</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16316,7 +16316,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>أزواج EUR التقاطعية</translation>
+        <translation type="vanished">أزواج EUR التقاطعية</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16356,11 +16356,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FABS</source>
-        <translation>مصانع الرقائق</translation>
+        <translation type="vanished">مصانع الرقائق</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>تكلفة الدين الفيدرالي</translation>
+        <translation type="vanished">تكلفة الدين الفيدرالي</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16368,11 +16368,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>الضغط المالي — مفكّكًا</translation>
+        <translation type="vanished">الضغط المالي — مفكّكًا</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>القوائم المالية — NVDA · كما أُودعت</translation>
+        <translation type="vanished">القوائم المالية — NVDA · كما أُودعت</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16384,7 +16384,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>ضغط FTD</translation>
+        <translation type="vanished">ضغط FTD</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16392,11 +16392,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FX</source>
-        <translation>الفوركس</translation>
+        <translation type="vanished">الفوركس</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>مخزون الغاز مقابل النطاق الموسمي 5Y</translation>
+        <translation type="vanished">مخزون الغاز مقابل النطاق الموسمي 5Y</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16404,7 +16404,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>كرة أرضية 3D</translation>
+        <translation type="vanished">كرة أرضية 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16416,15 +16416,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>فجوات هابطة (≤-2%)</translation>
+        <translation type="vanished">فجوات هابطة (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>فجوات صاعدة (≥+2%)</translation>
+        <translation type="vanished">فجوات صاعدة (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>المخاطر</translation>
+        <translation type="vanished">المخاطر</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16432,7 +16432,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>لوحة الإسكان</translation>
+        <translation type="vanished">لوحة الإسكان</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16444,15 +16444,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>سحابة إيشيموكو</translation>
+        <translation type="vanished">سحابة إيشيموكو</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>لوحة المؤشرات</translation>
+        <translation type="vanished">لوحة المؤشرات</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>الإنتاج الصناعي</translation>
+        <translation type="vanished">الإنتاج الصناعي</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16460,7 +16460,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INFRA</source>
-        <translation>البنية التحتية</translation>
+        <translation type="vanished">البنية التحتية</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16468,7 +16468,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>الفاصل الزمني</translation>
+        <translation type="vanished">الفاصل الزمني</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16488,7 +16488,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>طلبات إعانة البطالة</translation>
+        <translation type="vanished">طلبات إعانة البطالة</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16508,11 +16508,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Keywords</source>
-        <translation>الكلمات المفتاحية</translation>
+        <translation type="vanished">الكلمات المفتاحية</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>مراكز كبار المتداولين</translation>
+        <translation type="vanished">مراكز كبار المتداولين</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -16520,7 +16520,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>تعثر القروض</translation>
+        <translation type="vanished">تعثر القروض</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -16532,7 +16532,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>التغذية المباشرة</translation>
+        <translation type="vanished">التغذية المباشرة</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -16540,27 +16540,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>جارٍ تحميل القوائم المالية…</translation>
+        <translation type="vanished">جارٍ تحميل القوائم المالية…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>موجز الاقتصاد الكلي</translation>
+        <translation type="vanished">موجز الاقتصاد الكلي</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>الخريطة: الأسهم</translation>
+        <translation type="vanished">الخريطة: الأسهم</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>الخريطة: الفوركس</translation>
+        <translation type="vanished">الخريطة: الفوركس</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>الخريطة: المخاطر</translation>
+        <translation type="vanished">الخريطة: المخاطر</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>الملاحة البحرية</translation>
+        <translation type="vanished">الملاحة البحرية</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -16576,19 +16576,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>الأسواق</translation>
+        <translation type="vanished">الأسواق</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>المعادن</translation>
+        <translation type="vanished">المعادن</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>صناديق سوق النقد</translation>
+        <translation type="vanished">صناديق سوق النقد</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>المعروض النقدي (M2)</translation>
+        <translation type="vanished">المعروض النقدي (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -16604,7 +16604,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>الشركات العملاقة فقط (≥$200B)</translation>
+        <translation type="vanished">الشركات العملاقة فقط (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -16612,27 +16612,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>النشاط الوطني</translation>
+        <translation type="vanished">النشاط الوطني</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>دبابيس الأخبار</translation>
+        <translation type="vanished">دبابيس الأخبار</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>بلا شبكة</translation>
+        <translation type="vanished">بلا شبكة</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>شموع غير كافية (0/يلزم 35) لـ AAPL…</translation>
+        <translation type="vanished">شموع غير كافية (0/يلزم 35) لـ AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>شموع غير كافية — KO / PEP</translation>
+        <translation type="vanished">شموع غير كافية — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>شموع غير كافية — SPY / QQQ</translation>
+        <translation type="vanished">شموع غير كافية — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -16640,13 +16640,13 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>الـ 7 أيام القادمة</translation>
+        <translation type="vanished">الـ 7 أيام القادمة</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>لا توجد لقطات بعد.
+        <translation type="vanished">لا توجد لقطات بعد.
 يُلتقط الرسم البياني عند إغلاق صفقة حقيقية — تُتجاوز إغلاقات المحاكاة والإعادة.
 إرفاق… يحفظ لقطة التقطتها بنفسك.</translation>
     </message>
@@ -16680,7 +16680,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>حجم التداول المتوازن (OBV)</translation>
+        <translation type="vanished">حجم التداول المتوازن (OBV)</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -16692,7 +16692,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Op</source>
-        <translation>العامل</translation>
+        <translation type="vanished">العامل</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -16712,19 +16712,19 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -16732,7 +16732,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>المشاركة</translation>
+        <translation type="vanished">المشاركة</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -16744,15 +16744,15 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>الطلب على النفط</translation>
+        <translation type="vanished">الطلب على النفط</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>تقويم مخاطر التثبيت - SPY</translation>
+        <translation type="vanished">تقويم مخاطر التثبيت - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>نقاط الارتكاز</translation>
+        <translation type="vanished">نقاط الارتكاز</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -16768,11 +16768,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>الأسعار</translation>
+        <translation type="vanished">الأسعار</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>نسبة خيارات البيع إلى الشراء</translation>
+        <translation type="vanished">نسبة خيارات البيع إلى الشراء</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -16780,11 +16780,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>قبل الافتتاح (BMO)</translation>
+        <translation type="vanished">قبل الافتتاح (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>الشروط (يجب أن تتحقق كلها)</translation>
+        <translation type="vanished">الشروط (يجب أن تتحقق كلها)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -16792,11 +16792,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>الزلازل</translation>
+        <translation type="vanished">الزلازل</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>شريط الأسعار</translation>
+        <translation type="vanished">شريط الأسعار</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -16804,7 +16804,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>الفائدة &amp; المنحنى</translation>
+        <translation type="vanished">الفائدة &amp; المنحنى</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -16812,11 +16812,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>مراقبة الركود</translation>
+        <translation type="vanished">مراقبة الركود</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>إنتاج المكررات</translation>
+        <translation type="vanished">إنتاج المكررات</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -16832,7 +16832,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>النتائج — انقر مسح لملئها</translation>
+        <translation type="vanished">النتائج — انقر مسح لملئها</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -16856,11 +16856,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>سفن معاقَبة</translation>
+        <translation type="vanished">سفن معاقَبة</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>مناطق العقوبات</translation>
+        <translation type="vanished">مناطق العقوبات</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -16868,7 +16868,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>بطاقة التقييم — NVDA</translation>
+        <translation type="vanished">بطاقة التقييم — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -16876,7 +16876,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>بحث  /</translation>
+        <translation type="vanished">بحث  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -16892,19 +16892,19 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>النشاط الزلزالي</translation>
+        <translation type="vanished">النشاط الزلزالي</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>الجلسات</translation>
+        <translation type="vanished">الجلسات</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>ممرات الشحن</translation>
+        <translation type="vanished">ممرات الشحن</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>خريطة حرارية للبيع على المكشوف</translation>
+        <translation type="vanished">خريطة حرارية للبيع على المكشوف</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -16912,7 +16912,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>الشرائح</translation>
+        <translation type="vanished">الشرائح</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -16920,7 +16920,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>مراقب ربط العملات المستقرة</translation>
+        <translation type="vanished">مراقب ربط العملات المستقرة</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -16932,7 +16932,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>العواصف</translation>
+        <translation type="vanished">العواصف</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -16968,11 +16968,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>مسح SMA البطيء من</translation>
+        <translation type="vanished">مسح SMA البطيء من</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>آلة الزمن</translation>
+        <translation type="vanished">آلة الزمن</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -16984,7 +16984,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>إجمالي الكمية</translation>
+        <translation type="vanished">إجمالي الكمية</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -16996,7 +16996,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>عمليات إعادة شراء الخزانة</translation>
+        <translation type="vanished">عمليات إعادة شراء الخزانة</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17004,7 +17004,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>العتبة</translation>
+        <translation type="vanished">العتبة</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17016,15 +17016,15 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>المستهلك الأمريكي</translation>
+        <translation type="vanished">المستهلك الأمريكي</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>سوق العمل الأمريكي</translation>
+        <translation type="vanished">سوق العمل الأمريكي</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>مقايضات السيولة بالدولار</translation>
+        <translation type="vanished">مقايضات السيولة بالدولار</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17032,7 +17032,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>حجم غير اعتيادي (RVOL≥3)</translation>
+        <translation type="vanished">حجم غير اعتيادي (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17040,11 +17040,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>السفن</translation>
+        <translation type="vanished">السفن</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>العرض</translation>
+        <translation type="vanished">العرض</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17052,19 +17052,19 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>هيكل آجال التقلب</translation>
+        <translation type="vanished">هيكل آجال التقلب</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>البراكين</translation>
+        <translation type="vanished">البراكين</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>حرائق الغابات</translation>
+        <translation type="vanished">حرائق الغابات</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17076,7 +17076,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>خريطة العالم — جيوسياسية</translation>
+        <translation type="vanished">خريطة العالم — جيوسياسية</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17116,31 +17116,31 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd MMM</translation>
+        <translation type="vanished">dd MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d-MMM</translation>
+        <translation type="vanished">ddd d-MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>أجزاء</translation>
+        <translation type="vanished">أجزاء</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>في</translation>
+        <translation type="vanished">في</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17148,7 +17148,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17164,11 +17164,11 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>الجلسات مجمّعة حسب طوابع وقت الشموع (يوم العقود الآجلة، التبديل عند 22:00 UTC) - HOD/LOD = أعلى/أدنى الجلسة - VWAP عبر شموع الجلسة - IB = أول 60 دقيقة فعلية منذ افتتاح الجلسة</translation>
+        <translation type="vanished">الجلسات مجمّعة حسب طوابع وقت الشموع (يوم العقود الآجلة، التبديل عند 22:00 UTC) - HOD/LOD = أعلى/أدنى الجلسة - VWAP عبر شموع الجلسة - IB = أول 60 دقيقة فعلية منذ افتتاح الجلسة</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>خطوات</translation>
+        <translation type="vanished">خطوات</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17184,7 +17184,7 @@ ATTACH… files a shot you took yourself.</source>
     </message>
     <message>
         <source>to</source>
-        <translation>إلى</translation>
+        <translation type="vanished">إلى</translation>
     </message>
     <message>
         <source>today</source>
@@ -17950,7 +17950,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>نُسخ %1 وسم%2 من الصفقة أعلاه إلى %3 صفقة%4.</translation>
+        <translation type="vanished">نُسخ %1 وسم%2 من الصفقة أعلاه إلى %3 صفقة%4.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -17958,15 +17958,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 صفقة%3.</translation>
+        <translation type="vanished">%1 %2 صفقة%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>أُزيلت الوسوم من</translation>
+        <translation type="vanished">أُزيلت الوسوم من</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>وُسمت</translation>
+        <translation type="vanished">وُسمت</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18014,11 +18014,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>جارٍ تصدير %1 صفقة…</translation>
+        <translation type="vanished">جارٍ تصدير %1 صفقة…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>صُدّرت %1 صفقة ← %2</translation>
+        <translation type="vanished">صُدّرت %1 صفقة ← %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18294,7 +18294,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 ملف في المكتبة%2.</translation>
+        <translation type="vanished">%1 ملف في المكتبة%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18370,7 +18370,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>جارٍ تسوية %1 صوت…</translation>
+        <translation type="vanished">جارٍ تسوية %1 صوت…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18394,7 +18394,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>طُبّق ملف البيان: كُتب %1 تعيين، وتُخطّي/رُفض %2.</translation>
+        <translation type="vanished">طُبّق ملف البيان: كُتب %1 تعيين، وتُخطّي/رُفض %2.</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -18678,7 +18678,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>built-in</source>
-        <translation>مدمج</translation>
+        <translation type="vanished">مدمج</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19762,7 +19762,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 شمعة · %5 نقاط تغيّر</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 شمعة · %5 نقاط تغيّر</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -19818,7 +19818,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM غاوسي بحالتين · EM %1 تكرار + فيتربي · %2 شمعة · %3 عائد</translation>
+        <translation type="vanished">HMM غاوسي بحالتين · EM %1 تكرار + فيتربي · %2 شمعة · %3 عائد</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20046,7 +20046,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>القائد %1 %2  ·  %3 رمز · %4 شمعة</translation>
+        <translation type="vanished">القائد %1 %2  ·  %3 رمز · %4 شمعة</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20062,7 +20062,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Tech</source>
-        <translation>التكنولوجيا</translation>
+        <translation type="vanished">التكنولوجيا</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20070,43 +20070,43 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>الرعاية الصحية</translation>
+        <translation type="vanished">الرعاية الصحية</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>المؤشر</translation>
+        <translation type="vanished">المؤشر</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>السلع</translation>
+        <translation type="vanished">السلع</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>متين</translation>
+        <translation type="vanished">متين</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>هامشي</translation>
+        <translation type="vanished">هامشي</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>إفراط في الملاءمة</translation>
+        <translation type="vanished">إفراط في الملاءمة</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>العقود الآجلة</translation>
+        <translation type="vanished">العقود الآجلة</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>العملات المشفرة</translation>
+        <translation type="vanished">العملات المشفرة</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>الأسهم</translation>
+        <translation type="vanished">الأسهم</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; النقد</translation>
+        <translation type="vanished">ETF &amp; النقد</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20118,15 +20118,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>حجم غير اعتيادي</translation>
+        <translation type="vanished">حجم غير اعتيادي</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>متحرك</translation>
+        <translation type="vanished">متحرك</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>الوسيط</translation>
+        <translation type="vanished">الوسيط</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20134,27 +20134,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>أكبر الفجوات</translation>
+        <translation type="vanished">أكبر الفجوات</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>لا متحركات</translation>
+        <translation type="vanished">لا متحركات</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>نتائج أعمال اليوم</translation>
+        <translation type="vanished">نتائج أعمال اليوم</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>لا شيء اليوم</translation>
+        <translation type="vanished">لا شيء اليوم</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>الأحداث الاقتصادية</translation>
+        <translation type="vanished">الأحداث الاقتصادية</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>لا شيء مجدول</translation>
+        <translation type="vanished">لا شيء مجدول</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20174,19 +20174,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>الإغلاق السابق</translation>
+        <translation type="vanished">الإغلاق السابق</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>الإغلاق السابق · %1</translation>
+        <translation type="vanished">الإغلاق السابق · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>قيد التكوّن · عمر السعر غير معروف</translation>
+        <translation type="vanished">قيد التكوّن · عمر السعر غير معروف</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>الأسعار قديمة · %1</translation>
+        <translation type="vanished">الأسعار قديمة · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20210,23 +20210,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20250,7 +20250,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>انقر الصف نقرًا مزدوجًا لتوجيه الرمز</translation>
+        <translation type="vanished">انقر الصف نقرًا مزدوجًا لتوجيه الرمز</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20334,11 +20334,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>آخر انطلاق: %1%2%3 عند %4  ·  %5 مسجّلة</translation>
+        <translation type="vanished">آخر انطلاق: %1%2%3 عند %4  ·  %5 مسجّلة</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>لم ينطلق أي تنبيه بعد.</translation>
+        <translation type="vanished">لم ينطلق أي تنبيه بعد.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
@@ -20346,35 +20346,35 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Pivot len</source>
-        <translation>طول المحور</translation>
+        <translation type="vanished">طول المحور</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>القرب %</translation>
+        <translation type="vanished">القرب %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>النافذة</translation>
+        <translation type="vanished">النافذة</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>كل الطبقات مفعّلة</translation>
+        <translation type="vanished">كل الطبقات مفعّلة</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>معرّف الحساب</translation>
+        <translation type="vanished">معرّف الحساب</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>نوع الحساب</translation>
+        <translation type="vanished">نوع الحساب</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>الرصيد النقدي</translation>
+        <translation type="vanished">الرصيد النقدي</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>القوة الشرائية</translation>
+        <translation type="vanished">القوة الشرائية</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20382,23 +20382,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>المراكز المفتوحة</translation>
+        <translation type="vanished">المراكز المفتوحة</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>الأوامر المفتوحة</translation>
+        <translation type="vanished">الأوامر المفتوحة</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>التغيير التالي</translation>
+        <translation type="vanished">التغيير التالي</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>الآن (%1)</translation>
+        <translation type="vanished">الآن (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>الرمز:</translation>
+        <translation type="vanished">الرمز:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20410,27 +20410,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>نوع الأمر:</translation>
+        <translation type="vanished">نوع الأمر:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>الكمية:</translation>
+        <translation type="vanished">الكمية:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>السعر المحدد:</translation>
+        <translation type="vanished">السعر المحدد:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>سعر الإيقاف:</translation>
+        <translation type="vanished">سعر الإيقاف:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>جني الأرباح:</translation>
+        <translation type="vanished">جني الأرباح:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>وقف الخسارة:</translation>
+        <translation type="vanished">وقف الخسارة:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -20446,7 +20446,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>مدة الصلاحية:</translation>
+        <translation type="vanished">مدة الصلاحية:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -20466,47 +20466,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>الأوامر المعلقة</translation>
+        <translation type="vanished">الأوامر المعلقة</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>لا أوامر معلقة</translation>
+        <translation type="vanished">لا أوامر معلقة</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>إغلاق 25%</translation>
+        <translation type="vanished">إغلاق 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>إغلاق 25% من المركز المحدد</translation>
+        <translation type="vanished">إغلاق 25% من المركز المحدد</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>إغلاق 50%</translation>
+        <translation type="vanished">إغلاق 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>إغلاق 50% من المركز المحدد</translation>
+        <translation type="vanished">إغلاق 50% من المركز المحدد</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>إغلاق 100%</translation>
+        <translation type="vanished">إغلاق 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>إغلاق المركز المحدد بالكامل</translation>
+        <translation type="vanished">إغلاق المركز المحدد بالكامل</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>إغلاق المركز وإعادة فتحه في الاتجاه المعاكس</translation>
+        <translation type="vanished">إغلاق المركز وإعادة فتحه في الاتجاه المعاكس</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>لا مراكز مفتوحة</translation>
+        <translation type="vanished">لا مراكز مفتوحة</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>بانتظار بيانات الشريط</translation>
+        <translation type="vanished">بانتظار بيانات الشريط</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -20530,11 +20530,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Default qty</source>
-        <translation>الكمية الافتراضية</translation>
+        <translation type="vanished">الكمية الافتراضية</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>إزاحة الدخول (% من السعر الأوسط)</translation>
+        <translation type="vanished">إزاحة الدخول (% من السعر الأوسط)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -20542,27 +20542,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account size</source>
-        <translation>حجم الحساب</translation>
+        <translation type="vanished">حجم الحساب</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>الدخول</translation>
+        <translation type="vanished">الدخول</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>نسبة الربح</translation>
+        <translation type="vanished">نسبة الربح</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>متوسط الربح (R)</translation>
+        <translation type="vanished">متوسط الربح (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>متوسط الخسارة (R)</translation>
+        <translation type="vanished">متوسط الخسارة (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>التقلب اليومي المستهدف $</translation>
+        <translation type="vanished">التقلب اليومي المستهدف $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -20598,23 +20598,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>الأسهم: —</translation>
+        <translation type="vanished">الأسهم: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ المخاطرة: —</translation>
+        <translation type="vanished">$ المخاطرة: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>المخاطرة: —</translation>
+        <translation type="vanished">المخاطرة: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>مضاعفات R: —</translation>
+        <translation type="vanished">مضاعفات R: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>القيمة الاسمية: —</translation>
+        <translation type="vanished">القيمة الاسمية: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -20654,23 +20654,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>الثقة (1-5)</translation>
+        <translation type="vanished">الثقة (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>نسبة R: —</translation>
+        <translation type="vanished">نسبة R: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>المخاطرة %: —</translation>
+        <translation type="vanished">المخاطرة %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>R المتوقع: —</translation>
+        <translation type="vanished">R المتوقع: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>الدرجة: —</translation>
+        <translation type="vanished">الدرجة: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -20678,7 +20678,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Method</source>
-        <translation>الطريقة</translation>
+        <translation type="vanished">الطريقة</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -20698,7 +20698,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -20706,35 +20706,35 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>التتبع الحالي</translation>
+        <translation type="vanished">التتبع الحالي</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>آخر إغلاق</translation>
+        <translation type="vanished">آخر إغلاق</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>المسافة إلى الإيقاف</translation>
+        <translation type="vanished">المسافة إلى الإيقاف</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>الشموع المحللة</translation>
+        <translation type="vanished">الشموع المحللة</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>التتبع</translation>
+        <translation type="vanished">التتبع</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>الإيقاف النشط</translation>
+        <translation type="vanished">الإيقاف النشط</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>هدف التتبع</translation>
+        <translation type="vanished">هدف التتبع</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>التحريكات المرسلة</translation>
+        <translation type="vanished">التحريكات المرسلة</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -20742,11 +20742,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>المدة(د)</translation>
+        <translation type="vanished">المدة(د)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>الخوارزمية</translation>
+        <translation type="vanished">الخوارزمية</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -20774,7 +20774,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 اختلالات  -  %2 شمعة</translation>
+        <translation type="vanished">%1 اختلالات  -  %2 شمعة</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -20810,7 +20810,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -20858,15 +20858,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>الصوت النشط:</translation>
+        <translation type="vanished">الصوت النشط:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>عنوان webhook للتنبيهات:</translation>
+        <translation type="vanished">عنوان webhook للتنبيهات:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -20874,7 +20874,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>توسيط</translation>
+        <translation type="vanished">توسيط</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -20898,7 +20898,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>الفاصل بين الإعلانات (1–8 s):</translation>
+        <translation type="vanished">الفاصل بين الإعلانات (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -20906,11 +20906,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>جدول العمولات:</translation>
+        <translation type="vanished">جدول العمولات:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>عتبة الثقة:</translation>
+        <translation type="vanished">عتبة الثقة:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -20950,15 +20950,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>حد الخسارة اليومية:</translation>
+        <translation type="vanished">حد الخسارة اليومية:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>داكن</translation>
+        <translation type="vanished">داكن</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>الحد الأقصى لضغط زر الأمان</translation>
+        <translation type="vanished">الحد الأقصى لضغط زر الأمان</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -20970,11 +20970,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Device</source>
-        <translation>الجهاز</translation>
+        <translation type="vanished">الجهاز</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>المنطقة الزمنية للعرض:</translation>
+        <translation type="vanished">المنطقة الزمنية للعرض:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -20994,11 +20994,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21022,7 +21022,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>متابعة</translation>
+        <translation type="vanished">متابعة</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21050,7 +21050,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>شدة التوهج:</translation>
+        <translation type="vanished">شدة التوهج:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21070,19 +21070,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>قفل</translation>
+        <translation type="vanished">قفل</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>فاتح</translation>
+        <translation type="vanished">فاتح</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>منفذ التغذية المحلية:</translation>
+        <translation type="vanished">منفذ التغذية المحلية:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21090,27 +21090,27 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>إدخال MIDI</translation>
+        <translation type="vanished">إدخال MIDI</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>رموز الشريط المتحرك:</translation>
+        <translation type="vanished">رموز الشريط المتحرك:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>مستوى الصوت الرئيسي:</translation>
+        <translation type="vanished">مستوى الصوت الرئيسي:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>أقصى حجم للأمر:</translation>
+        <translation type="vanished">أقصى حجم للأمر:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>أقصى حجم للمركز:</translation>
+        <translation type="vanished">أقصى حجم للمركز:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>الميكروفون:</translation>
+        <translation type="vanished">الميكروفون:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21122,11 +21122,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>مجلد النموذج العصبي:</translation>
+        <translation type="vanished">مجلد النموذج العصبي:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>فاصل تحديث الأخبار:</translation>
+        <translation type="vanished">فاصل تحديث الأخبار:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21134,11 +21134,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>تخطيط البدء:</translation>
+        <translation type="vanished">تخطيط البدء:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>جهاز الإخراج:</translation>
+        <translation type="vanished">جهاز الإخراج:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21162,11 +21162,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>مفتاح اضغط للتحدث:</translation>
+        <translation type="vanished">مفتاح اضغط للتحدث:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21182,7 +21182,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>رينكو %1pt متأخر</translation>
+        <translation type="vanished">رينكو %1pt متأخر</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21206,7 +21206,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>التعرّف:</translation>
+        <translation type="vanished">التعرّف:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21266,11 +21266,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>مجلد الأصوات:</translation>
+        <translation type="vanished">مجلد الأصوات:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>محرك الكلام:</translation>
+        <translation type="vanished">محرك الكلام:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21286,11 +21286,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>حجم النص:</translation>
+        <translation type="vanished">حجم النص:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>السمة:</translation>
+        <translation type="vanished">السمة:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21298,7 +21298,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21310,11 +21310,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>سرعة الصوت:</translation>
+        <translation type="vanished">سرعة الصوت:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>مستوى صوت الكلام:</translation>
+        <translation type="vanished">مستوى صوت الكلام:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21326,11 +21326,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ فوق  الحجم %1 (%2%)  POC </translation>
+        <translation type="vanished">^ فوق  الحجم %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21374,7 +21374,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v تحت  الحجم %1 (%2%)  POC </translation>
+        <translation type="vanished">v تحت  الحجم %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -21454,7 +21454,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 من %2 صفقة تحمل إعدادًا من دليل التداول</translation>
+        <translation type="vanished">%1 من %2 صفقة تحمل إعدادًا من دليل التداول</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -21462,11 +21462,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 من %2 صفقة فعّلت وقف حماية</translation>
+        <translation type="vanished">%1 من %2 صفقة فعّلت وقف حماية</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 من %2 صفقة مدوّنة</translation>
+        <translation type="vanished">%1 من %2 صفقة مدوّنة</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
@@ -21527,7 +21527,7 @@ Press to open the channel.</source>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>المحاولة %1 — نجحت %2 من %3 قواعد مقروءة، و%4 غير قابلة للتقييم:
+        <translation type="vanished">المحاولة %1 — نجحت %2 من %3 قواعد مقروءة، و%4 غير قابلة للتقييم:
 </translation>
     </message>
     <message>
@@ -21576,7 +21576,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>انتهت %1 من تلك الجلسات الـ %2 على ربح.</translation>
+        <translation type="vanished">انتهت %1 من تلك الجلسات الـ %2 على ربح.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -21584,19 +21584,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>متوسط صفقتك الرابحة يساوي %1x متوسط الخاسرة — %2 رابحة، %3 خاسرة.</translation>
+        <translation type="vanished">متوسط صفقتك الرابحة يساوي %1x متوسط الخاسرة — %2 رابحة، %3 خاسرة.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>احتفظت بصفقاتك الرابحة الـ %1 لمدة %2 دقيقة في المتوسط، وبالخاسرة الـ %3 لمدة %4 دقيقة.</translation>
+        <translation type="vanished">احتفظت بصفقاتك الرابحة الـ %1 لمدة %2 دقيقة في المتوسط، وبالخاسرة الـ %3 لمدة %4 دقيقة.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>أُغلقت %1 من %2 صفقة محسومة على ربح.</translation>
+        <translation type="vanished">أُغلقت %1 من %2 صفقة محسومة على ربح.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 من %2 صفقة تحمل إعدادًا من دليل التداول.</translation>
+        <translation type="vanished">%1 من %2 صفقة تحمل إعدادًا من دليل التداول.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -21692,7 +21692,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>تمت تصفية %1 صف ليس عملية تنفيذ</translation>
+        <translation type="vanished">تمت تصفية %1 صف ليس عملية تنفيذ</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
@@ -21700,11 +21700,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
+        <translation type="vanished">%1 مركز لا يُغلق أبدًا — يبقى مفتوحًا في اليومية حتى يغلقه تصدير لاحق</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>تم تخطي %1 صف</translation>
+        <translation type="vanished">تم تخطي %1 صف</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -21712,7 +21712,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
+        <translation type="vanished">⚠ %1 صف: مضاعف المصدر ≠ جدول العقود المدمج — تحقّق من الأسعار في المعاينة</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -21924,15 +21924,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Panels</source>
-        <translation>اللوحات</translation>
+        <translation type="vanished">اللوحات</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>المفاهيم</translation>
+        <translation type="vanished">المفاهيم</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>المسرد</translation>
+        <translation type="vanished">المسرد</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -21940,67 +21940,67 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>How-To</source>
-        <translation>كيفية الاستخدام</translation>
+        <translation type="vanished">كيفية الاستخدام</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>حكمة السوق</translation>
+        <translation type="vanished">حكمة السوق</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>السفينة</translation>
+        <translation type="vanished">السفينة</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>مكتب الفوركس</translation>
+        <translation type="vanished">مكتب الفوركس</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>مكتب العملات المشفرة</translation>
+        <translation type="vanished">مكتب العملات المشفرة</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>مكتب الخيارات</translation>
+        <translation type="vanished">مكتب الخيارات</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>أبحاث الأسهم</translation>
+        <translation type="vanished">أبحاث الأسهم</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>مكتب الافتتاح</translation>
+        <translation type="vanished">مكتب الافتتاح</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>الإعداد محدد</translation>
+        <translation type="vanished">الإعداد محدد</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>الوقف مخطط</translation>
+        <translation type="vanished">الوقف مخطط</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>مدوّنة</translation>
+        <translation type="vanished">مدوّنة</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>المزاج</translation>
+        <translation type="vanished">المزاج</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>غاما موجبة</translation>
+        <translation type="vanished">غاما موجبة</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>غاما سالبة</translation>
+        <translation type="vanished">غاما سالبة</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>لم يُلتقط أي نظام</translation>
+        <translation type="vanished">لم يُلتقط أي نظام</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>بلا خطة</translation>
+        <translation type="vanished">بلا خطة</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22008,11 +22008,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>STOP</source>
-        <translation>الوقف</translation>
+        <translation type="vanished">الوقف</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>غامض</translation>
+        <translation type="vanished">غامض</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22144,11 +22144,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>مستواك المقيَّم %1 — لم يُختبر أي منها خلال الليل</translation>
+        <translation type="vanished">مستواك المقيَّم %1 — لم يُختبر أي منها خلال الليل</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>مستوياتك المقيَّمة %1 — لم يُختبر أي منها خلال الليل</translation>
+        <translation type="vanished">مستوياتك المقيَّمة %1 — لم يُختبر أي منها خلال الليل</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22208,7 +22208,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22228,15 +22228,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22260,55 +22260,55 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TF:</source>
-        <translation>الإطار:</translation>
+        <translation type="vanished">الإطار:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>من:</translation>
+        <translation type="vanished">من:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>إلى:</translation>
+        <translation type="vanished">إلى:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>اكتب استراتيجية أولًا.</translation>
+        <translation type="vanished">اكتب استراتيجية أولًا.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
+        <translation type="vanished">مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>فشل الاختبار الرجعي (HTTP %1).</translation>
+        <translation type="vanished">فشل الاختبار الرجعي (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>خطأ في الاستراتيجية: %1</translation>
+        <translation type="vanished">خطأ في الاستراتيجية: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>راجع السكربت</translation>
+        <translation type="vanished">راجع السكربت</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
+        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
+        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
+        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
+        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</translation>
+        <translation type="vanished">نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -22420,11 +22420,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>الرمز</translation>
+        <translation type="vanished">الرمز</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>الإفصاح</translation>
+        <translation type="vanished">الإفصاح</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -22440,7 +22440,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>القوائم غير متاحة — %1</translation>
+        <translation type="vanished">القوائم غير متاحة — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -22488,19 +22488,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>بانتظار التدفق</translation>
+        <translation type="vanished">بانتظار التدفق</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>بقيادة الشراء</translation>
+        <translation type="vanished">بقيادة الشراء</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>بقيادة البيع</translation>
+        <translation type="vanished">بقيادة البيع</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>متوازن</translation>
+        <translation type="vanished">متوازن</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -22512,7 +22512,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>عدم التوازن</translation>
+        <translation type="vanished">عدم التوازن</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -22568,7 +22568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>النطاق×ATR</translation>
+        <translation type="vanished">النطاق×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -22580,7 +22580,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>مرّر المؤشر لرؤية القيمة · الأزرق يتحسن · الأحمر يتدهور</translation>
+        <translation type="vanished">مرّر المؤشر لرؤية القيمة · الأزرق يتحسن · الأحمر يتدهور</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -22672,7 +22672,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>الدولار المقدَّم أسبوعيًا · %1 · آخر %2</translation>
+        <translation type="vanished">الدولار المقدَّم أسبوعيًا · %1 · آخر %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -22720,11 +22720,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>تعادل 10Y</translation>
+        <translation type="vanished">تعادل 10Y</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>العائد الحقيقي 10Y</translation>
+        <translation type="vanished">العائد الحقيقي 10Y</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -22732,27 +22732,27 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>الأجل</translation>
+        <translation type="vanished">الأجل</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>اسمي</translation>
+        <translation type="vanished">اسمي</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>حقيقي</translation>
+        <translation type="vanished">حقيقي</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>تعادل</translation>
+        <translation type="vanished">تعادل</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>حقيقي-اسمي</translation>
+        <translation type="vanished">حقيقي-اسمي</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>التغير bps</translation>
+        <translation type="vanished">التغير bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
@@ -22800,7 +22800,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -22812,7 +22812,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Firm</source>
-        <translation>الشركة</translation>
+        <translation type="vanished">الشركة</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -22856,7 +22856,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — آخر جدول حيازات %2</translation>
+        <translation type="vanished">%1 — آخر جدول حيازات %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -22876,11 +22876,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Insider</source>
-        <translation>مطّلع</translation>
+        <translation type="vanished">مطّلع</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% الحصة</translation>
+        <translation type="vanished">% الحصة</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23020,7 +23020,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>أخرى</translation>
+        <translation type="vanished">أخرى</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23072,7 +23072,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>جارٍ التحميل...</translation>
+        <translation type="vanished">جارٍ التحميل...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23088,7 +23088,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY شهر %1% / 3 أشهر %2%</translation>
+        <translation type="vanished">SPY شهر %1% / 3 أشهر %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23256,7 +23256,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>الحرارة +/-%1% مقياس كامل - الخلية = % تغير الأساس مقابل المقابل - القطر = الأساس مقابل نفسه</translation>
+        <translation type="vanished">الحرارة +/-%1% مقياس كامل - الخلية = % تغير الأساس مقابل المقابل - القطر = الأساس مقابل نفسه</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -23348,11 +23348,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 رمز</translation>
+        <translation type="vanished">%1 رمز</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>سجّل الدخول للعقود الآجلة، والعملات المشفرة تُبث مجانًا</translation>
+        <translation type="vanished">سجّل الدخول للعقود الآجلة، والعملات المشفرة تُبث مجانًا</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -23360,7 +23360,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>الأسعار قديمة — %1</translation>
+        <translation type="vanished">الأسعار قديمة — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -23500,7 +23500,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>معلّق</translation>
+        <translation type="vanished">معلّق</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -23508,19 +23508,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>صعود/BMO/شراء</translation>
+        <translation type="vanished">صعود/BMO/شراء</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>هبوط/تأثير عالٍ</translation>
+        <translation type="vanished">هبوط/تأثير عالٍ</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>سحب/هبوط</translation>
+        <translation type="vanished">سحب/هبوط</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>ضخ/صعود</translation>
+        <translation type="vanished">ضخ/صعود</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -23556,7 +23556,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>تم استبدال %1 موضع.</translation>
+        <translation type="vanished">تم استبدال %1 موضع.</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
@@ -23568,7 +23568,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 bars  %2</source>
-        <translation>%1 شمعة  %2</translation>
+        <translation type="vanished">%1 شمعة  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -23600,11 +23600,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ صمد</translation>
+        <translation type="vanished">√ صمد</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× كُسر</translation>
+        <translation type="vanished">× كُسر</translation>
     </message>
     <message>
         <source>retests</source>
@@ -23624,7 +23624,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>يُقيَّم منذ %1 %2</translation>
+        <translation type="vanished">يُقيَّم منذ %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -23812,35 +23812,35 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>بيان التحديث مشوّه.</translation>
+        <translation type="vanished">بيان التحديث مشوّه.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>بيان التحديث يفتقد الإصدار.</translation>
+        <translation type="vanished">بيان التحديث يفتقد الإصدار.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -23848,11 +23848,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>تعذّر إنشاء ملف التنزيل.</translation>
+        <translation type="vanished">تعذّر إنشاء ملف التنزيل.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>فشل التنزيل: %1</translation>
+        <translation type="vanished">فشل التنزيل: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -23860,11 +23860,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>فشل التحقق من التحديث (عدم تطابق checksum). لم يُثبَّت شيء.</translation>
+        <translation type="vanished">فشل التحقق من التحديث (عدم تطابق checksum). لم يُثبَّت شيء.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>تعذّر التحقق من توقيع التحديث. لم يُثبَّت شيء.</translation>
+        <translation type="vanished">تعذّر التحقق من توقيع التحديث. لم يُثبَّت شيء.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -23877,46 +23877,46 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>تعذّر عليّ استبدال التطبيق في مكانه (%1).
+        <translation type="vanished">تعذّر عليّ استبدال التطبيق في مكانه (%1).
 الإصدار الجديد مفتوح في Finder: اسحب Quorvane Ravoziv إلى Applications، ثم شغّله مجددًا.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>تعذّر عليّ استبدال التطبيق في مكانه (%1).
+        <translation type="vanished">تعذّر عليّ استبدال التطبيق في مكانه (%1).
 نُزّل الإصدار الجديد إلى %2؛ ثبّته من هناك، ثم شغّله مجددًا.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>لم يُرسَل شيء، ولن يُرسَل شيء ما لم تضغط زر إرسال أدناه. إن أرسلته، أتلقى النص الموجود في المربع بالضبط ولا شيء غيره: سطر الخطأ، وحتى 14 إطارًا من المكدس، وإصدار تطبيقك وإصدار نظام تشغيلك. لا ملف السجل، ولا تخطيطك، ولا مراكزك، ولا حسابك، ولا تفريغ الذاكرة — فذلك يبقى على هذا الجهاز.
+        <translation type="vanished">لم يُرسَل شيء، ولن يُرسَل شيء ما لم تضغط زر إرسال أدناه. إن أرسلته، أتلقى النص الموجود في المربع بالضبط ولا شيء غيره: سطر الخطأ، وحتى 14 إطارًا من المكدس، وإصدار تطبيقك وإصدار نظام تشغيلك. لا ملف السجل، ولا تخطيطك، ولا مراكزك، ولا حسابك، ولا تفريغ الذاكرة — فذلك يبقى على هذا الجهاز.
 
 لن أسمّيه مجهول الهوية، لأنني لا أستطيع أن أعد بذلك. سطر الخطأ يكتبه أيًا كان الكود الذي فشل، لذا قد يحمل مسار ملف أو الأداة التي كانت على الشاشة. لهذا أعرض لك كل شيء بدل أن أصفه. يُستبدل اسم مستخدم Windows الخاص بك بـ &lt;user&gt; قبل أن يغادر أي شيء.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>ما يُرسَل بالضبط:</translation>
+        <translation type="vanished">ما يُرسَل بالضبط:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>أي إجابة تُبقي التقرير على هذا الجهاز — يمكنك إرفاقه ببلاغ خطأ لاحقًا من مساعدة → الإبلاغ عن خطأ. &quot;الإرسال دائمًا&quot; يفعّل إعداد تقارير الأعطال فأتوقف عن السؤال؛ والإعدادات → عام يوقفه مجددًا.</translation>
+        <translation type="vanished">أي إجابة تُبقي التقرير على هذا الجهاز — يمكنك إرفاقه ببلاغ خطأ لاحقًا من مساعدة → الإبلاغ عن خطأ. &quot;الإرسال دائمًا&quot; يفعّل إعداد تقارير الأعطال فأتوقف عن السؤال؛ والإعدادات → عام يوقفه مجددًا.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>عدم الإرسال</translation>
+        <translation type="vanished">عدم الإرسال</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>إرسال هذا التقرير</translation>
+        <translation type="vanished">إرسال هذا التقرير</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>إرسال هذه التقارير</translation>
+        <translation type="vanished">إرسال هذه التقارير</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>إرسال تقارير الأعطال دائمًا</translation>
+        <translation type="vanished">إرسال تقارير الأعطال دائمًا</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24072,15 +24072,15 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+        <translation type="vanished"> نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> تعذّرت استعادة %1 لوحة — أعد فتحها وأعد التقاط التخطيط.</translation>
+        <translation type="vanished"> تعذّرت استعادة %1 لوحة — أعد فتحها وأعد التقاط التخطيط.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> أعد التقاط التخطيط لجعل الترتيب الحالي دائمًا.</translation>
+        <translation type="vanished"> أعد التقاط التخطيط لجعل الترتيب الحالي دائمًا.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24124,27 +24124,27 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>انقلاب GEX</translation>
+        <translation type="vanished">انقلاب GEX</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>محفّز التقلب</translation>
+        <translation type="vanished">محفّز التقلب</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>سقف الحركة المتوقعة</translation>
+        <translation type="vanished">سقف الحركة المتوقعة</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>قاع الحركة المتوقعة</translation>
+        <translation type="vanished">قاع الحركة المتوقعة</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>فانا</translation>
+        <translation type="vanished">فانا</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>تشارم</translation>
+        <translation type="vanished">تشارم</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24232,7 +24232,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 لا أنطلق إلا بعد أن تثبت القراءة الجديدة عبر %1 تحديثات غاما متتالية — دورة حركة واحدة عادةً ما تكون تنفّس النموذج، لا تحرّك الدفتر. يحمل الصف المنطلق الأرقام الفعلية قبل وبعد.
 
@@ -25408,7 +25408,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>مخروط التوقع: </translation>
+        <translation type="vanished">مخروط التوقع: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -25444,15 +25444,15 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>العائد: </translation>
+        <translation type="vanished">العائد: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>مخروط دلتا: </translation>
+        <translation type="vanished">مخروط دلتا: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>مخروط فيغا: </translation>
+        <translation type="vanished">مخروط فيغا: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -25928,11 +25928,11 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
+        <translation type="vanished">نُقلت %1 لوحة إلى النافذة الرئيسية لأن شاشتها غير متصلة.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
+        <translation type="vanished">تعذّرت استعادة %1 لوحة — أعد فتحها ثم التقط التخطيط من جديد.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -25976,7 +25976,7 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26320,7 +26320,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>يُقدَّم JSON للقراءة فقط على %1 — %2 تغذية، تمت الإجابة على %3 طلب. يمكن لأي برنامج من أي حساب على هذا الجهاز قراءته.</translation>
+        <translation type="vanished">يُقدَّم JSON للقراءة فقط على %1 — %2 تغذية، تمت الإجابة على %3 طلب. يمكن لأي برنامج من أي حساب على هذا الجهاز قراءته.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -26896,11 +26896,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>GREY</source>
-        <translation>رمادي</translation>
+        <translation type="vanished">رمادي</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>اليونانيات المجمّعة</translation>
+        <translation type="vanished">اليونانيات المجمّعة</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -26916,11 +26916,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>قوة العملات</translation>
+        <translation type="vanished">قوة العملات</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>شلال التراجع</translation>
+        <translation type="vanished">شلال التراجع</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -26928,7 +26928,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>تحوط كالمان</translation>
+        <translation type="vanished">تحوط كالمان</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -26944,11 +26944,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>توزيع العوائد</translation>
+        <translation type="vanished">توزيع العوائد</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>خريطة القطاعات الشجرية</translation>
+        <translation type="vanished">خريطة القطاعات الشجرية</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -26976,15 +26976,15 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>ρ</translation>
+        <translation type="vanished">ρ</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>لا سجل</translation>
+        <translation type="vanished">لا سجل</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -26992,11 +26992,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Copper</source>
-        <translation>النحاس</translation>
+        <translation type="vanished">النحاس</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>النفط الخام</translation>
+        <translation type="vanished">النفط الخام</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27004,271 +27004,271 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Euro</source>
-        <translation>اليورو</translation>
+        <translation type="vanished">اليورو</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>الذهب</translation>
+        <translation type="vanished">الذهب</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>طاب يومك.</translation>
+        <translation type="vanished">طاب يومك.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>الجنيه الإسترليني</translation>
+        <translation type="vanished">الجنيه الإسترليني</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>الفضة</translation>
+        <translation type="vanished">الفضة</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>سندات الخزانة 10 سنوات</translation>
+        <translation type="vanished">سندات الخزانة 10 سنوات</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>سندات الخزانة 30 سنة</translation>
+        <translation type="vanished">سندات الخزانة 30 سنة</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>سندات الخزانة 5 سنوات</translation>
+        <translation type="vanished">سندات الخزانة 5 سنوات</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>الين (USD/JPY)</translation>
+        <translation type="vanished">الين (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>صباح الخير.</translation>
+        <translation type="vanished">صباح الخير.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>مساء الخير.</translation>
+        <translation type="vanished">مساء الخير.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>كالغاري</translation>
+        <translation type="vanished">كالغاري</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>مكسيكو سيتي</translation>
+        <translation type="vanished">مكسيكو سيتي</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>شيكاغو</translation>
+        <translation type="vanished">شيكاغو</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>تورونتو</translation>
+        <translation type="vanished">تورونتو</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>ليما</translation>
+        <translation type="vanished">ليما</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>بوغوتا</translation>
+        <translation type="vanished">بوغوتا</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>نيويورك</translation>
+        <translation type="vanished">نيويورك</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>سانتياغو</translation>
+        <translation type="vanished">سانتياغو</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>بوينس آيرس</translation>
+        <translation type="vanished">بوينس آيرس</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>ساو باولو</translation>
+        <translation type="vanished">ساو باولو</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>لشبونة</translation>
+        <translation type="vanished">لشبونة</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>الدار البيضاء</translation>
+        <translation type="vanished">الدار البيضاء</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>دبلن</translation>
+        <translation type="vanished">دبلن</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>مدريد</translation>
+        <translation type="vanished">مدريد</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>باريس</translation>
+        <translation type="vanished">باريس</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>لاغوس</translation>
+        <translation type="vanished">لاغوس</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>بروكسل</translation>
+        <translation type="vanished">بروكسل</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>أمستردام</translation>
+        <translation type="vanished">أمستردام</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>زيورخ</translation>
+        <translation type="vanished">زيورخ</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>فرانكفورت</translation>
+        <translation type="vanished">فرانكفورت</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>ميلانو</translation>
+        <translation type="vanished">ميلانو</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>أوسلو</translation>
+        <translation type="vanished">أوسلو</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>كوبنهاغن</translation>
+        <translation type="vanished">كوبنهاغن</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>فيينا</translation>
+        <translation type="vanished">فيينا</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>ستوكهولم</translation>
+        <translation type="vanished">ستوكهولم</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>وارسو</translation>
+        <translation type="vanished">وارسو</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>أثينا</translation>
+        <translation type="vanished">أثينا</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>جوهانسبرغ</translation>
+        <translation type="vanished">جوهانسبرغ</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>إسطنبول</translation>
+        <translation type="vanished">إسطنبول</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>القاهرة</translation>
+        <translation type="vanished">القاهرة</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>تل أبيب</translation>
+        <translation type="vanished">تل أبيب</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>نيروبي</translation>
+        <translation type="vanished">نيروبي</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>موسكو</translation>
+        <translation type="vanished">موسكو</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>الرياض</translation>
+        <translation type="vanished">الرياض</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>مدينة الكويت</translation>
+        <translation type="vanished">مدينة الكويت</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>المنامة</translation>
+        <translation type="vanished">المنامة</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>الدوحة</translation>
+        <translation type="vanished">الدوحة</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>أبوظبي</translation>
+        <translation type="vanished">أبوظبي</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>دبي</translation>
+        <translation type="vanished">دبي</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>مومباي</translation>
+        <translation type="vanished">مومباي</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>بانكوك</translation>
+        <translation type="vanished">بانكوك</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>كوالالمبور</translation>
+        <translation type="vanished">كوالالمبور</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>سنغافورة</translation>
+        <translation type="vanished">سنغافورة</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>مدينة هو تشي منه</translation>
+        <translation type="vanished">مدينة هو تشي منه</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>جاكرتا</translation>
+        <translation type="vanished">جاكرتا</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>شنتشن</translation>
+        <translation type="vanished">شنتشن</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>هونغ كونغ</translation>
+        <translation type="vanished">هونغ كونغ</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>مانيلا</translation>
+        <translation type="vanished">مانيلا</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>شنغهاي</translation>
+        <translation type="vanished">شنغهاي</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>تايبيه</translation>
+        <translation type="vanished">تايبيه</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>سول</translation>
+        <translation type="vanished">سول</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>طوكيو</translation>
+        <translation type="vanished">طوكيو</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>سيدني</translation>
+        <translation type="vanished">سيدني</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>ويلينغتون</translation>
+        <translation type="vanished">ويلينغتون</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27276,11 +27276,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>السوق مغلق لعطلة نهاية الأسبوع.</translation>
+        <translation type="vanished">السوق مغلق لعطلة نهاية الأسبوع.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>الجلسة النقدية لم تفتح بعد.</translation>
+        <translation type="vanished">الجلسة النقدية لم تفتح بعد.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27288,23 +27288,23 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>الجلسة النقدية مغلقة.</translation>
+        <translation type="vanished">الجلسة النقدية مغلقة.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
+        <translation type="vanished">تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
+        <translation type="vanished">تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>أنا في المراقبة.</translation>
+        <translation type="vanished">أنا في المراقبة.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>سأعلن المستويات وما يحرك سوقك.</translation>
+        <translation type="vanished">سأعلن المستويات وما يحرك سوقك.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -27328,7 +27328,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>تأكيد</translation>
+        <translation type="vanished">تأكيد</translation>
     </message>
     <message>
         <source>vol</source>
@@ -27348,11 +27348,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>إعدادات الوسيط: %1 تعذّر نقل الملف جانبًا (%2)، لذا سيُرفض عند كل تشغيل حتى تتم إزالته.</translation>
+        <translation type="vanished">إعدادات الوسيط: %1 تعذّر نقل الملف جانبًا (%2)، لذا سيُرفض عند كل تشغيل حتى تتم إزالته.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>إعدادات الوسيط: %1 نقلتُ الملف جانبًا باسم %2 وبدأت بدونها؛ احفظها مجددًا في نافذة الاتصالات.</translation>
+        <translation type="vanished">إعدادات الوسيط: %1 نقلتُ الملف جانبًا باسم %2 وبدأت بدونها؛ احفظها مجددًا في نافذة الاتصالات.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -27404,31 +27404,31 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>أيام تداول قليلة جدًا</translation>
+        <translation type="vanished">أيام تداول قليلة جدًا</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 دخولات في %2 دقيقة · الفاصل الوسيط لديك %3 دقيقة</translation>
+        <translation type="vanished">%1 دخولات في %2 دقيقة · الفاصل الوسيط لديك %3 دقيقة</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك بعد الخسارة %3</translation>
+        <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك بعد الخسارة %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك %3</translation>
+        <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</translation>
+        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</translation>
+        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>مقيس على صفقاتك الـ %1 في %2 جلسات قبل اليوم. انقر للإغلاق.</translation>
+        <translation type="vanished">مقيس على صفقاتك الـ %1 في %2 جلسات قبل اليوم. انقر للإغلاق.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -27440,7 +27440,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
+        <translation type="vanished">أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28228,63 +28228,63 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM yyyy</translation>
+        <translation type="vanished">MMMM yyyy</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d</translation>
+        <translation type="vanished">ddd d</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd d MMM yyyy</translation>
+        <translation type="vanished">ddd d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd MMM HH:mm</translation>
+        <translation type="vanished">dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d MMM yy</translation>
+        <translation type="vanished">d MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d MMM HH:mm</translation>
+        <translation type="vanished">d MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd dd MMM HH:mm</translation>
+        <translation type="vanished">ddd dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd dd MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd dd MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd d MMM HH:mm</translation>
+        <translation type="vanished">ddd d MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 MATCH</source>
@@ -28720,7 +28720,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>%1 fill imported</source>
@@ -28792,19 +28792,19 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Auto</source>
-        <translation>السيارات</translation>
+        <translation type="vanished">السيارات</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>الحبوب</translation>
+        <translation type="vanished">الحبوب</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>الإعلام</translation>
+        <translation type="vanished">الإعلام</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>المعادن</translation>
+        <translation type="vanished">المعادن</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
@@ -28860,11 +28860,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>شُغّل قبل %1</translation>
+        <translation type="vanished">شُغّل قبل %1</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>العائد الكلي</translation>
+        <translation type="vanished">العائد الكلي</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -28880,7 +28880,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>معامل الربح</translation>
+        <translation type="vanished">معامل الربح</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -28888,19 +28888,19 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>رأس المال النهائي</translation>
+        <translation type="vanished">رأس المال النهائي</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>متوسط الاحتفاظ</translation>
+        <translation type="vanished">متوسط الاحتفاظ</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>جيد/ربح</translation>
+        <translation type="vanished">جيد/ربح</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>سيئ/خسارة</translation>
+        <translation type="vanished">سيئ/خسارة</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -28912,11 +28912,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>الدين/حقوق الملكية</translation>
+        <translation type="vanished">الدين/حقوق الملكية</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>عائد التوزيعات</translation>
+        <translation type="vanished">عائد التوزيعات</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -28948,11 +28948,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>الربحية</translation>
+        <translation type="vanished">الربحية</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>التقييم</translation>
+        <translation type="vanished">التقييم</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -28960,155 +28960,155 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>ربح/شراء</translation>
+        <translation type="vanished">ربح/شراء</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>خسارة/بيع</translation>
+        <translation type="vanished">خسارة/بيع</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>الميزانية العمومية · في نهاية الربع</translation>
+        <translation type="vanished">الميزانية العمومية · في نهاية الربع</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>التدفقات النقدية · ربع سنوي</translation>
+        <translation type="vanished">التدفقات النقدية · ربع سنوي</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>قائمة الدخل · ربع سنوي</translation>
+        <translation type="vanished">قائمة الدخل · ربع سنوي</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>أحدث الإفصاحات</translation>
+        <translation type="vanished">أحدث الإفصاحات</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>أحدث إفصاحات 13D</translation>
+        <translation type="vanished">أحدث إفصاحات 13D</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>أكبر العقود الممنوحة</translation>
+        <translation type="vanished">أكبر العقود الممنوحة</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>حصص 13G</translation>
+        <translation type="vanished">حصص 13G</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>الفصل 11</translation>
+        <translation type="vanished">الفصل 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>الفصل والانبثاق</translation>
+        <translation type="vanished">الفصل والانبثاق</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = حصة 5%+ بنية التأثير · جديد = مركز ناشط حديث</translation>
+        <translation type="vanished">13D = حصة 5%+ بنية التأثير · جديد = مركز ناشط حديث</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = حائز سلبي لحصة 5%+ · تعديل = تغيّر في الحصة</translation>
+        <translation type="vanished">13G = حائز سلبي لحصة 5%+ · تعديل = تغيّر في الحصة</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>النموذج 10 = تسجيل الشركة المنفصلة</translation>
+        <translation type="vanished">النموذج 10 = تسجيل الشركة المنفصلة</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = الرقابة الداخلية على التقارير المالية</translation>
+        <translation type="vanished">ICFR = الرقابة الداخلية على التقارير المالية</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>البند 1.03 = إفلاس أو حراسة قضائية</translation>
+        <translation type="vanished">البند 1.03 = إفلاس أو حراسة قضائية</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>البند 4.02 = القوائم السابقة لم يعد يُعتمد عليها</translation>
+        <translation type="vanished">البند 4.02 = القوائم السابقة لم يعد يُعتمد عليها</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>صفقات الشركات بدرجة استثمارية وعالية العائد</translation>
+        <translation type="vanished">صفقات الشركات بدرجة استثمارية وعالية العائد</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = إشعار بتأخر الإفصاح · مهلة 15 يومًا</translation>
+        <translation type="vanished">NT = إشعار بتأخر الإفصاح · مهلة 15 يومًا</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>إجراءات المادة 232 و301 ومكافحة الإغراق والرسوم التعويضية المسجلة</translation>
+        <translation type="vanished">إجراءات المادة 232 و301 ومكافحة الإغراق والرسوم التعويضية المسجلة</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>حالات النقص التي أبلغ عنها المصنعون إلى FDA</translation>
+        <translation type="vanished">حالات النقص التي أبلغ عنها المصنعون إلى FDA</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>شكوك جوهرية حول القدرة على الاستمرار</translation>
+        <translation type="vanished">شكوك جوهرية حول القدرة على الاستمرار</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = عرض شراء من طرف ثالث · TO-I = عرض شراء من المُصدر</translation>
+        <translation type="vanished">TO-T = عرض شراء من طرف ثالث · TO-I = عرض شراء من المُصدر</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>إشارات 8-K / 10-K من البحث النصي في EDGAR، الأحدث أولًا · جديد = إفصاح حديث، تعديل = تعديل</translation>
+        <translation type="vanished">إشارات 8-K / 10-K من البحث النصي في EDGAR، الأحدث أولًا · جديد = إفصاح حديث، تعديل = تعديل</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>إشارات الاستحواذ والحصص والإفصاح المتأخر من EDGAR، ونقص الأدوية من FDA · جديد = إفصاح حديث</translation>
+        <translation type="vanished">إشارات الاستحواذ والحصص والإفصاح المتأخر من EDGAR، ونقص الأدوية من FDA · جديد = إفصاح حديث</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>عقود بقيمة 7.5 مليون دولار أو أكثر أعلنتها وزارة الدفاع</translation>
+        <translation type="vanished">عقود بقيمة 7.5 مليون دولار أو أكثر أعلنتها وزارة الدفاع</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>عقود الحدود والطوارئ وأمن النقل</translation>
+        <translation type="vanished">عقود الحدود والطوارئ وأمن النقل</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>عقود الطرق السريعة والطيران والنقل العام والسكك الحديدية</translation>
+        <translation type="vanished">عقود الطرق السريعة والطيران والنقل العام والسكك الحديدية</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>أكبر التزامات العقود لدى الوكالات الصحية</translation>
+        <translation type="vanished">أكبر التزامات العقود لدى الوكالات الصحية</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>أكبر التزامات المنح للولايات والجامعات والمنظمات غير الربحية</translation>
+        <translation type="vanished">أكبر التزامات المنح للولايات والجامعات والمنظمات غير الربحية</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>أكبر التزامات العقود الرئيسية، جميع الوكالات</translation>
+        <translation type="vanished">أكبر التزامات العقود الرئيسية، جميع الوكالات</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>عقود الإطلاق والمركبات الهابطة ودعم المهام</translation>
+        <translation type="vanished">عقود الإطلاق والمركبات الهابطة ودعم المهام</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>المجاميع</translation>
+        <translation type="vanished">المجاميع</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>المكوّنات</translation>
+        <translation type="vanished">المكوّنات</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>التوقعات</translation>
+        <translation type="vanished">التوقعات</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>تفاصيل الإنتاج</translation>
+        <translation type="vanished">تفاصيل الإنتاج</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>المستهلك</translation>
+        <translation type="vanished">المستهلك</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>المعروض النقدي M2 · شهري</translation>
+        <translation type="vanished">المعروض النقدي M2 · شهري</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -29116,7 +29116,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>جميع قروض البنوك التجارية · ربع سنوي</translation>
+        <translation type="vanished">جميع قروض البنوك التجارية · ربع سنوي</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -29136,275 +29136,275 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>الناتج المحلي الإجمالي الحقيقي للربع الحالي · سنوي</translation>
+        <translation type="vanished">الناتج المحلي الإجمالي الحقيقي للربع الحالي · سنوي</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>النمو المتوقع لإيرادات المبيعات · 12 شهرًا · شهري</translation>
+        <translation type="vanished">النمو المتوقع لإيرادات المبيعات · 12 شهرًا · شهري</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>الإنتاج الصناعي · على أساس سنوي · شهري</translation>
+        <translation type="vanished">الإنتاج الصناعي · على أساس سنوي · شهري</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>الوظائف الشاغرة لكل عاطل · منحنى بيفريدج V/U · شهري</translation>
+        <translation type="vanished">الوظائف الشاغرة لكل عاطل · منحنى بيفريدج V/U · شهري</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>إجمالي ائتمان البنوك التجارية · أسبوعي</translation>
+        <translation type="vanished">إجمالي ائتمان البنوك التجارية · أسبوعي</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>طلبات إعانة البطالة الأولية الأسبوعية</translation>
+        <translation type="vanished">طلبات إعانة البطالة الأولية الأسبوعية</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>متوسط 3 أشهر · 0 = نمو الاتجاه</translation>
+        <translation type="vanished">متوسط 3 أشهر · 0 = نمو الاتجاه</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>تراجع/تعافٍ</translation>
+        <translation type="vanished">تراجع/تعافٍ</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>ارتفاع/ضغط</translation>
+        <translation type="vanished">ارتفاع/ضغط</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>مرّر المؤشر لرؤية القيمة · الأزرق تحسّن · الأحمر تدهور · المظلل = ركود حسب NBER</translation>
+        <translation type="vanished">مرّر المؤشر لرؤية القيمة · الأزرق تحسّن · الأحمر تدهور · المظلل = ركود حسب NBER</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>القطاعات الدورية</translation>
+        <translation type="vanished">القطاعات الدورية</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>القطاعات الدفاعية</translation>
+        <translation type="vanished">القطاعات الدفاعية</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>التدفقات الداخلة</translation>
+        <translation type="vanished">التدفقات الداخلة</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>التدفقات الخارجة</translation>
+        <translation type="vanished">التدفقات الخارجة</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>الأسوأ أداءً</translation>
+        <translation type="vanished">الأسوأ أداءً</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>سلسلة متتالية</translation>
+        <translation type="vanished">سلسلة متتالية</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>الاقتصاد</translation>
+        <translation type="vanished">الاقتصاد</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>السياسة</translation>
+        <translation type="vanished">السياسة</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>الآن (بتوقيت شرق أمريكا)</translation>
+        <translation type="vanished">الآن (بتوقيت شرق أمريكا)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>انحدار</translation>
+        <translation type="vanished">انحدار</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>انحدار صعودي</translation>
+        <translation type="vanished">انحدار صعودي</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>تقلب التقلب</translation>
+        <translation type="vanished">تقلب التقلب</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>عملاقة القيمة</translation>
+        <translation type="vanished">عملاقة القيمة</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>التاريخ/التوقيت</translation>
+        <translation type="vanished">التاريخ/التوقيت</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>صعود/مركز شراء/شراء</translation>
+        <translation type="vanished">صعود/مركز شراء/شراء</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>هبوط/مركز بيع/مرتفع</translation>
+        <translation type="vanished">هبوط/مركز بيع/مرتفع</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>متوسط/تمييز</translation>
+        <translation type="vanished">متوسط/تمييز</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>ربح/صمد</translation>
+        <translation type="vanished">ربح/صمد</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>خسارة/تلاشى</translation>
+        <translation type="vanished">خسارة/تلاشى</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>ضعيف/تقليص-</translation>
+        <translation type="vanished">ضعيف/تقليص-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>أذون الخزانة</translation>
+        <translation type="vanished">أذون الخزانة</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>السندات ذات القسائم</translation>
+        <translation type="vanished">السندات ذات القسائم</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>المنحنى</translation>
+        <translation type="vanished">المنحنى</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>أسعار السياسة النقدية</translation>
+        <translation type="vanished">أسعار السياسة النقدية</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>الفروق</translation>
+        <translation type="vanished">الفروق</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>الطلب</translation>
+        <translation type="vanished">الطلب</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>آسيا</translation>
+        <translation type="vanished">آسيا</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>أوروبا والشرق الأوسط وأفريقيا</translation>
+        <translation type="vanished">أوروبا والشرق الأوسط وأفريقيا</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>أمريكا اللاتينية</translation>
+        <translation type="vanished">أمريكا اللاتينية</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>الأسواق الناشئة</translation>
+        <translation type="vanished">الأسواق الناشئة</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>مجموعة السبع</translation>
+        <translation type="vanished">مجموعة السبع</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>الدول</translation>
+        <translation type="vanished">الدول</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>السلع</translation>
+        <translation type="vanished">السلع</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>الخدمات</translation>
+        <translation type="vanished">الخدمات</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>دول الشمال</translation>
+        <translation type="vanished">دول الشمال</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>الأطراف</translation>
+        <translation type="vanished">الأطراف</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>معايير الإقراض</translation>
+        <translation type="vanished">معايير الإقراض</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>السلع الأولية</translation>
+        <translation type="vanished">السلع الأولية</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>المؤشر المركب</translation>
+        <translation type="vanished">المؤشر المركب</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>المساهمات</translation>
+        <translation type="vanished">المساهمات</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>الذرة</translation>
+        <translation type="vanished">الذرة</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>فول الصويا</translation>
+        <translation type="vanished">فول الصويا</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>القمح</translation>
+        <translation type="vanished">القمح</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>النفط الخام</translation>
+        <translation type="vanished">النفط الخام</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>المقطرات</translation>
+        <translation type="vanished">المقطرات</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>البنزين</translation>
+        <translation type="vanished">البنزين</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>الريبو</translation>
+        <translation type="vanished">الريبو</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>الاحتياطيات</translation>
+        <translation type="vanished">الاحتياطيات</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>الشحن</translation>
+        <translation type="vanished">الشحن</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>الموانئ</translation>
+        <translation type="vanished">الموانئ</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>النقود</translation>
+        <translation type="vanished">النقود</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>التوليد</translation>
+        <translation type="vanished">التوليد</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>الدخل</translation>
+        <translation type="vanished">الدخل</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>الإنفاق</translation>
+        <translation type="vanished">الإنفاق</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>الولايات الـ48 الجنوبية</translation>
+        <translation type="vanished">الولايات الـ48 الجنوبية</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>المناطق</translation>
+        <translation type="vanished">المناطق</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>مبيعات التجزئة &amp; خدمات الطعام · على أساس سنوي · شهري</translation>
+        <translation type="vanished">مبيعات التجزئة &amp; خدمات الطعام · على أساس سنوي · شهري</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -29436,7 +29436,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ترابط السوق - متوسط |ρ| عبر جميع الأزواج</translation>
+        <translation type="vanished">ترابط السوق - متوسط |ρ| عبر جميع الأزواج</translation>
     </message>
     <message>
         <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
@@ -29488,11 +29488,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>DEALS</source>
-        <translation>الصفقات</translation>
+        <translation type="vanished">الصفقات</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>التنبيهات</translation>
+        <translation type="vanished">التنبيهات</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -29508,7 +29508,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>الصفوف مرتبة حسب |ρ| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
+        <translation type="vanished">الصفوف مرتبة حسب |ρ| - الرسم هو نفس نافذة 30 يومًا مرجعة عبر أربعة أشهر - الصفوف الرمادية داخل نطاق الضجيج</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -29544,7 +29544,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — التداول فقط في: %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — التداول فقط في: %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -29552,11 +29552,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — انتهت جلسة %2: أُلغيت الأوامر المعلّقة%3.</translation>
+        <translation type="vanished">%1 — انتهت جلسة %2: أُلغيت الأوامر المعلّقة%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>، وأُغلق المركز المفتوح</translation>
+        <translation type="vanished">، وأُغلق المركز المفتوح</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -29584,15 +29584,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>أُوقف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+        <translation type="vanished">أُوقف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>الهدف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+        <translation type="vanished">الهدف عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>إغلاق عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
+        <translation type="vanished">إغلاق عند %1: %2 نقطة (%3) · اليوم %4 نقطة، %5ر %6خ.</translation>
     </message>
     <message>
         <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
@@ -29600,7 +29600,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
+        <translation type="vanished">جلسة %1 مفتوحة ليوم %2 · غاما %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
@@ -29684,7 +29684,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>STRESS</source>
-        <translation>ضغط</translation>
+        <translation type="vanished">ضغط</translation>
     </message>
     <message>
         <source>reported</source>
@@ -29692,7 +29692,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 أخرى في العائلة</translation>
+        <translation type="vanished">+%1 أخرى في العائلة</translation>
     </message>
     <message>
         <source>1M</source>
@@ -29704,11 +29704,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>9D</source>
-        <translation>9 أيام</translation>
+        <translation type="vanished">9 أيام</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 أخرى هنا</translation>
+        <translation type="vanished">+%1 أخرى هنا</translation>
     </message>
     <message>
         <source>GM</source>
@@ -29740,15 +29740,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>انحدار هبوطي</translation>
+        <translation type="vanished">انحدار هبوطي</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>تسطّح</translation>
+        <translation type="vanished">تسطّح</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>مستقر</translation>
+        <translation type="vanished">مستقر</translation>
     </message>
     <message>
         <source>of %1 value</source>
@@ -29764,35 +29764,35 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>RS 1M</source>
-        <translation>قوة نسبية شهر</translation>
+        <translation type="vanished">قوة نسبية شهر</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>حسب الاستراتيجية</translation>
+        <translation type="vanished">حسب الاستراتيجية</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>صناديق التحوط</translation>
+        <translation type="vanished">صناديق التحوط</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>الاحتياطي الفيدرالي</translation>
+        <translation type="vanished">الاحتياطي الفيدرالي</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>الوظائف</translation>
+        <translation type="vanished">الوظائف</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>الأجور</translation>
+        <translation type="vanished">الأجور</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>درجة z · Δ = تغيّر المستوى · حرارة المئين على 5 سنوات: من التيسير إلى التشديد</translation>
+        <translation type="vanished">درجة z · Δ = تغيّر المستوى · حرارة المئين على 5 سنوات: من التيسير إلى التشديد</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -29868,227 +29868,227 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>صفقات جديدة للتحول إلى شركات خاصة</translation>
+        <translation type="vanished">صفقات جديدة للتحول إلى شركات خاصة</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>إشعارات NT 10-K / 10-Q</translation>
+        <translation type="vanished">إشعارات NT 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>عروض استحواذ جديدة</translation>
+        <translation type="vanished">عروض استحواذ جديدة</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>حصص سلبية جديدة 5%+</translation>
+        <translation type="vanished">حصص سلبية جديدة 5%+</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>حالات نقص جديدة لدى FDA</translation>
+        <translation type="vanished">حالات نقص جديدة لدى FDA</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>إجراءات تجارية جديدة</translation>
+        <translation type="vanished">إجراءات تجارية جديدة</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>تفويضات جديدة لإعادة الشراء</translation>
+        <translation type="vanished">تفويضات جديدة لإعادة الشراء</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>عمليات انفصال جديدة</translation>
+        <translation type="vanished">عمليات انفصال جديدة</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>إصدارات سندات جديدة</translation>
+        <translation type="vanished">إصدارات سندات جديدة</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>حالات جديدة وفق الفصل 11</translation>
+        <translation type="vanished">حالات جديدة وفق الفصل 11</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>إشعارات جديدة بعدم الاعتماد</translation>
+        <translation type="vanished">إشعارات جديدة بعدم الاعتماد</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>شكوك جديدة حول الاستمرارية</translation>
+        <translation type="vanished">شكوك جديدة حول الاستمرارية</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>مواطن ضعف جوهرية جديدة</translation>
+        <translation type="vanished">مواطن ضعف جوهرية جديدة</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>الالتزامات</translation>
+        <translation type="vanished">الالتزامات</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>عقود الدفاع الممنوحة</translation>
+        <translation type="vanished">عقود الدفاع الممنوحة</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>المنح</translation>
+        <translation type="vanished">المنح</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>عقود الفضاء الممنوحة</translation>
+        <translation type="vanished">عقود الفضاء الممنوحة</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>البنية التحتية</translation>
+        <translation type="vanished">البنية التحتية</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>عقود الأمن الداخلي الممنوحة</translation>
+        <translation type="vanished">عقود الأمن الداخلي الممنوحة</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>العقود الصحية الممنوحة</translation>
+        <translation type="vanished">العقود الصحية الممنوحة</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 ونشرات توكيل الاندماج</translation>
+        <translation type="vanished">SC 13E-3 ونشرات توكيل الاندماج</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>آخر فحص %1 UTC</translation>
+        <translation type="vanished">آخر فحص %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>إشعارات تأخر الإفصاح بالنموذج 12b-25</translation>
+        <translation type="vanished">إشعارات تأخر الإفصاح بالنموذج 12b-25</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>إفصاحات الجدول TO</translation>
+        <translation type="vanished">إفصاحات الجدول TO</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>إفصاحات الجدول 13G</translation>
+        <translation type="vanished">إفصاحات الجدول 13G</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>قاعدة بيانات FDA لنقص الأدوية</translation>
+        <translation type="vanished">قاعدة بيانات FDA لنقص الأدوية</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>الإجراءات التجارية في السجل الفيدرالي</translation>
+        <translation type="vanished">الإجراءات التجارية في السجل الفيدرالي</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>صيغ إعادة الشراء في 8-K</translation>
+        <translation type="vanished">صيغ إعادة الشراء في 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>إفصاحات الانفصال بالنموذج 10 و8-K</translation>
+        <translation type="vanished">إفصاحات الانفصال بالنموذج 10 و8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>نشرات إصدار الديون 424B2 وFWP</translation>
+        <translation type="vanished">نشرات إصدار الديون 424B2 وFWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>البند 1.03 من 8-K وسجلات المحاكم</translation>
+        <translation type="vanished">البند 1.03 من 8-K وسجلات المحاكم</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>إفصاحات البند 4.02 من 8-K</translation>
+        <translation type="vanished">إفصاحات البند 4.02 من 8-K</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>صيغ المدققين في 10-K و10-Q</translation>
+        <translation type="vanished">صيغ المدققين في 10-K و10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>تقارير الرقابة وفق SOX 404</translation>
+        <translation type="vanished">تقارير الرقابة وفق SOX 404</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = بيان صفقة التحول إلى شركة خاصة</translation>
+        <translation type="vanished">13E-3 = بيان صفقة التحول إلى شركة خاصة</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>تفويضات تتجاوز 100 مليون دولار</translation>
+        <translation type="vanished">تفويضات تتجاوز 100 مليون دولار</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>العقود الرئيسية التي تتجاوز 25 مليون دولار</translation>
+        <translation type="vanished">العقود الرئيسية التي تتجاوز 25 مليون دولار</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>كما في %1 UTC</translation>
+        <translation type="vanished">كما في %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>إعلانات العقود اليومية لوزارة الدفاع</translation>
+        <translation type="vanished">إعلانات العقود اليومية لوزارة الدفاع</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>منح المساعدة التي تتجاوز 10 ملايين دولار</translation>
+        <translation type="vanished">منح المساعدة التي تتجاوز 10 ملايين دولار</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>عقود مشتريات NASA</translation>
+        <translation type="vanished">عقود مشتريات NASA</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>عقود النقل التي تتجاوز 10 ملايين دولار</translation>
+        <translation type="vanished">عقود النقل التي تتجاوز 10 ملايين دولار</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>عقود وزارة الأمن الداخلي</translation>
+        <translation type="vanished">عقود وزارة الأمن الداخلي</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>عقود الوكالات الصحية التي تتجاوز 25 مليون دولار</translation>
+        <translation type="vanished">عقود الوكالات الصحية التي تتجاوز 25 مليون دولار</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>شراء قوي</translation>
+        <translation type="vanished">شراء قوي</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>مراقبة</translation>
+        <translation type="vanished">مراقبة</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>محايد</translation>
+        <translation type="vanished">محايد</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>تجنّب</translation>
+        <translation type="vanished">تجنّب</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>سوق العمل</translation>
+        <translation type="vanished">سوق العمل</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>القروض &amp; التأجير</translation>
+        <translation type="vanished">القروض &amp; التأجير</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>العقارات</translation>
+        <translation type="vanished">العقارات</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>الأوراق المالية</translation>
+        <translation type="vanished">الأوراق المالية</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>أعلى من المتوقع</translation>
+        <translation type="vanished">أعلى من المتوقع</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>دون التوقعات</translation>
+        <translation type="vanished">دون التوقعات</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>ضمن التوقعات</translation>
+        <translation type="vanished">ضمن التوقعات</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
@@ -30108,27 +30108,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>شموع غير كافية %1</translation>
+        <translation type="vanished">شموع غير كافية %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>لا نقاط ارتكاز</translation>
+        <translation type="vanished">لا نقاط ارتكاز</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>لا مستويات متعددة اللمس</translation>
+        <translation type="vanished">لا مستويات متعددة اللمس</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>تعذّر الوصول إلى مؤشرات CBOE من هذا الجهاز</translation>
+        <translation type="vanished">تعذّر الوصول إلى مؤشرات CBOE من هذا الجهاز</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>تعذّر الوصول إلى تغذية الربط من هذا الجهاز</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية الربط من هذا الجهاز</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>تعذّر الوصول إلى تغذية إعادة الشراء</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية إعادة الشراء</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -30136,7 +30136,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>رُفض الاتصال</translation>
+        <translation type="vanished">رُفض الاتصال</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -30144,63 +30144,63 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>تعذّر الوصول إلى تغذية إفصاحات 13D</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية إفصاحات 13D</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>تعذّر الوصول إلى تغذية التقدير الآني للناتج المحلي</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية التقدير الآني للناتج المحلي</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>تعذّر الوصول إلى تغذية مؤشر النشاط</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية مؤشر النشاط</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>تعذّر الوصول إلى تغذية الائتمان المصرفي</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية الائتمان المصرفي</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>تعذّر الوصول إلى تغذية البيانات المالية للبنوك</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية البيانات المالية للبنوك</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>تعذّر الوصول إلى تغذية مسح الأعمال</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية مسح الأعمال</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>تعذّر الوصول إلى تغذية المستهلك</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية المستهلك</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>تعذّر الوصول إلى تغذية تركيبة الدين</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية تركيبة الدين</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>تعذّر الوصول إلى تغذية التعثر</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية التعثر</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>تعذّر الوصول إلى تغذية الإنتاج الصناعي</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية الإنتاج الصناعي</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>تعذّر الوصول إلى تغذية طلبات إعانة البطالة</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية طلبات إعانة البطالة</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>تعذّر الوصول إلى تغذية دوران العمالة</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية دوران العمالة</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>تعذّر الوصول إلى تغذية المعروض النقدي</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية المعروض النقدي</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>تعذّر الوصول إلى تغذية الطلب على النفط</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية الطلب على النفط</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>تعذّر الوصول إلى تغذية خطوط المقايضة</translation>
+        <translation type="vanished">تعذّر الوصول إلى تغذية خطوط المقايضة</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -30208,7 +30208,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>بيانات COT غير متاحة: %1</translation>
+        <translation type="vanished">بيانات COT غير متاحة: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -30220,7 +30220,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>بيانات خيارات البيع إلى الشراء غير متاحة: %1</translation>
+        <translation type="vanished">بيانات خيارات البيع إلى الشراء غير متاحة: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
@@ -30256,15 +30256,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>نقطة الألم القصوى</translation>
+        <translation type="vanished">نقطة الألم القصوى</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي.</translation>
+        <translation type="vanished">اللغة. اللوحات والقوائم وعناوين الأعمدة والواجهة مترجمة؛ أما رموز الأسهم ورموز البورصات فتبقى كما هي، وكذلك المصطلحات الإنجليزية التي يستعملها متداولو كل لغة كما هي.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>دولة</translation>
+        <translation type="vanished">دولة</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -30272,31 +30272,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>المعرّفات</translation>
+        <translation type="vanished">المعرّفات</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>الكيان القانوني</translation>
+        <translation type="vanished">الكيان القانوني</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>سجل تغيير الاسم</translation>
+        <translation type="vanished">سجل تغيير الاسم</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>البورصة</translation>
+        <translation type="vanished">البورصة</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>الولاية القضائية</translation>
+        <translation type="vanished">الولاية القضائية</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>التأسيس</translation>
+        <translation type="vanished">التأسيس</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>المقر الرئيسي</translation>
+        <translation type="vanished">المقر الرئيسي</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -30360,15 +30360,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>اختر الرمز</translation>
+        <translation type="vanished">اختر الرمز</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -30376,127 +30376,127 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>% Chg</source>
-        <translation>نسبة التغير</translation>
+        <translation type="vanished">نسبة التغير</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>نسبة الأسهم الحرة</translation>
+        <translation type="vanished">نسبة الأسهم الحرة</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 أسبوعًا</translation>
+        <translation type="vanished">52 أسبوعًا</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>إجماع المحللين</translation>
+        <translation type="vanished">إجماع المحللين</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>متوسط الحجم 30 يومًا</translation>
+        <translation type="vanished">متوسط الحجم 30 يومًا</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>التغير</translation>
+        <translation type="vanished">التغير</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>نسبة التداول</translation>
+        <translation type="vanished">نسبة التداول</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>التوزيعات للسهم</translation>
+        <translation type="vanished">التوزيعات للسهم</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>الدين إلى حقوق الملكية</translation>
+        <translation type="vanished">الدين إلى حقوق الملكية</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>ربحية السهم (12 شهرًا)</translation>
+        <translation type="vanished">ربحية السهم (12 شهرًا)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>نمو ربحية السهم سنويًا</translation>
+        <translation type="vanished">نمو ربحية السهم سنويًا</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>عدد الموظفين</translation>
+        <translation type="vanished">عدد الموظفين</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>تاريخ الإيداع</translation>
+        <translation type="vanished">تاريخ الإيداع</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>الهامش الإجمالي</translation>
+        <translation type="vanished">الهامش الإجمالي</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>مدير الأصول</translation>
+        <translation type="vanished">مدير الأصول</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>المتوسط (1-5)</translation>
+        <translation type="vanished">المتوسط (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>الهامش التشغيلي</translation>
+        <translation type="vanished">الهامش التشغيلي</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>مكرر الربحية المتوقع</translation>
+        <translation type="vanished">مكرر الربحية المتوقع</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>مكرر الربحية (12 شهرًا)</translation>
+        <translation type="vanished">مكرر الربحية (12 شهرًا)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>نسبة التوزيع</translation>
+        <translation type="vanished">نسبة التوزيع</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>الربع</translation>
+        <translation type="vanished">الربع</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>الموقع ضمن النطاق</translation>
+        <translation type="vanished">الموقع ضمن النطاق</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>نمو الإيرادات سنويًا</translation>
+        <translation type="vanished">نمو الإيرادات سنويًا</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>الإيرادات (12 شهرًا)</translation>
+        <translation type="vanished">الإيرادات (12 شهرًا)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>البيع على المكشوف من الأسهم الحرة</translation>
+        <translation type="vanished">البيع على المكشوف من الأسهم الحرة</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>إمكانية الصعود</translation>
+        <translation type="vanished">إمكانية الصعود</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>القناعة</translation>
+        <translation type="vanished">القناعة</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>الملف &amp; المخاطر</translation>
+        <translation type="vanished">الملف &amp; المخاطر</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>الربحية &amp; المتانة المالية</translation>
+        <translation type="vanished">الربحية &amp; المتانة المالية</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -30508,7 +30508,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source># Analysts</source>
-        <translation>عدد المحللين</translation>
+        <translation type="vanished">عدد المحللين</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -30574,19 +30574,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>customer</source>
-        <translation>عميل</translation>
+        <translation type="vanished">عميل</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>مورد</translation>
+        <translation type="vanished">مورد</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>الإيرادات</translation>
+        <translation type="vanished">الإيرادات</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>المشتريات</translation>
+        <translation type="vanished">المشتريات</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -30630,131 +30630,131 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>إجمالي الربح</translation>
+        <translation type="vanished">إجمالي الربح</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>الدخل التشغيلي</translation>
+        <translation type="vanished">الدخل التشغيلي</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>صافي الدخل</translation>
+        <translation type="vanished">صافي الدخل</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>ربح السهم المخفف</translation>
+        <translation type="vanished">ربح السهم المخفف</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>الأسهم المخففة</translation>
+        <translation type="vanished">الأسهم المخففة</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>إجمالي الأصول</translation>
+        <translation type="vanished">إجمالي الأصول</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>إجمالي الخصوم</translation>
+        <translation type="vanished">إجمالي الخصوم</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>حقوق المساهمين</translation>
+        <translation type="vanished">حقوق المساهمين</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>التدفق التشغيلي</translation>
+        <translation type="vanished">التدفق التشغيلي</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>النفقات الرأسمالية</translation>
+        <translation type="vanished">النفقات الرأسمالية</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>إعادة شراء الأسهم</translation>
+        <translation type="vanished">إعادة شراء الأسهم</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>صافي دخل موجب</translation>
+        <translation type="vanished">صافي دخل موجب</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>تدفق نقدي تشغيلي موجب</translation>
+        <translation type="vanished">تدفق نقدي تشغيلي موجب</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>العائد على الأصول في ارتفاع</translation>
+        <translation type="vanished">العائد على الأصول في ارتفاع</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>التدفق النقدي أعلى من صافي الدخل</translation>
+        <translation type="vanished">التدفق النقدي أعلى من صافي الدخل</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>الرافعة طويلة الأجل في انخفاض</translation>
+        <translation type="vanished">الرافعة طويلة الأجل في انخفاض</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>نسبة التداول في ارتفاع</translation>
+        <translation type="vanished">نسبة التداول في ارتفاع</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>لا إصدار لأسهم جديدة</translation>
+        <translation type="vanished">لا إصدار لأسهم جديدة</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>الهامش الإجمالي في ارتفاع</translation>
+        <translation type="vanished">الهامش الإجمالي في ارتفاع</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>دوران الأصول في ارتفاع</translation>
+        <translation type="vanished">دوران الأصول في ارتفاع</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>صافي الدخل %1 مقابل %2</translation>
+        <translation type="vanished">صافي الدخل %1 مقابل %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>تدفق تشغيلي %1 مقابل %2</translation>
+        <translation type="vanished">تدفق تشغيلي %1 مقابل %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>عائد الأصول %1 مقابل %2</translation>
+        <translation type="vanished">عائد الأصول %1 مقابل %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>تدفق−دخل %1 مقابل %2</translation>
+        <translation type="vanished">تدفق−دخل %1 مقابل %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>الدين/الأصول %1 مقابل %2</translation>
+        <translation type="vanished">الدين/الأصول %1 مقابل %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>نسبة التداول %1 مقابل %2</translation>
+        <translation type="vanished">نسبة التداول %1 مقابل %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>الأسهم %1 مقابل %2</translation>
+        <translation type="vanished">الأسهم %1 مقابل %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>هامش إجمالي %1 مقابل %2</translation>
+        <translation type="vanished">هامش إجمالي %1 مقابل %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>دوران الأصول %1 مقابل %2</translation>
+        <translation type="vanished">دوران الأصول %1 مقابل %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>نسبة التداول غ/م مقابل غ/م</translation>
+        <translation type="vanished">نسبة التداول غ/م مقابل غ/م</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>النقد &amp; ما يعادله</translation>
+        <translation type="vanished">النقد &amp; ما يعادله</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  ←  %2</translation>
+        <translation type="vanished">%1  ←  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -30946,19 +30946,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>لم يُقدَّم نموذج 13F للربع بعد</translation>
+        <translation type="vanished">لم يُقدَّم نموذج 13F للربع بعد</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>طُلبت معاملة سرية</translation>
+        <translation type="vanished">طُلبت معاملة سرية</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>سهم عادي</translation>
+        <translation type="vanished">سهم عادي</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>سهم ممتاز</translation>
+        <translation type="vanished">سهم ممتاز</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -30986,35 +30986,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>صعودي قوي</translation>
+        <translation type="vanished">صعودي قوي</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>هبوطي قوي</translation>
+        <translation type="vanished">هبوطي قوي</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>فوق السحابة</translation>
+        <translation type="vanished">فوق السحابة</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>تحت السحابة</translation>
+        <translation type="vanished">تحت السحابة</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>داخل السحابة</translation>
+        <translation type="vanished">داخل السحابة</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>تشبع شرائي</translation>
+        <translation type="vanished">تشبع شرائي</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>تشبع بيعي</translation>
+        <translation type="vanished">تشبع بيعي</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>المنطقة الوسطى</translation>
+        <translation type="vanished">المنطقة الوسطى</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -31030,19 +31030,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>rising +</source>
-        <translation>متزايد +</translation>
+        <translation type="vanished">متزايد +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>متراجع +</translation>
+        <translation type="vanished">متراجع +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>متزايد −</translation>
+        <translation type="vanished">متزايد −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>متراجع −</translation>
+        <translation type="vanished">متراجع −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -31098,31 +31098,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>متذبذب</translation>
+        <translation type="vanished">متذبذب</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>في مرحلة انتقالية</translation>
+        <translation type="vanished">في مرحلة انتقالية</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>اختراق صاعد</translation>
+        <translation type="vanished">اختراق صاعد</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>اختراق هابط</translation>
+        <translation type="vanished">اختراق هابط</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>سقف الخروج</translation>
+        <translation type="vanished">سقف الخروج</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>أرضية الخروج</translation>
+        <translation type="vanished">أرضية الخروج</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>داخل القناة</translation>
+        <translation type="vanished">داخل القناة</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -31142,23 +31142,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Technology</source>
-        <translation>التكنولوجيا</translation>
+        <translation type="vanished">التكنولوجيا</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>السلع الاستهلاكية الدورية</translation>
+        <translation type="vanished">السلع الاستهلاكية الدورية</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>السلع الاستهلاكية الأساسية</translation>
+        <translation type="vanished">السلع الاستهلاكية الأساسية</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>المواد الأساسية</translation>
+        <translation type="vanished">المواد الأساسية</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>الخدمات المالية</translation>
+        <translation type="vanished">الخدمات المالية</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -31186,39 +31186,39 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>مقارنة %1</translation>
+        <translation type="vanished">مقارنة %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>شهري</translation>
+        <translation type="vanished">شهري</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>أسبوعي</translation>
+        <translation type="vanished">أسبوعي</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>يومي</translation>
+        <translation type="vanished">يومي</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>ربع سنوي</translation>
+        <translation type="vanished">ربع سنوي</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>سنوي</translation>
+        <translation type="vanished">سنوي</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>معدّل موسمياً</translation>
+        <translation type="vanished">معدّل موسمياً</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>غير معدّل موسمياً</translation>
+        <translation type="vanished">غير معدّل موسمياً</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>متوسط 3 أشهر</translation>
+        <translation type="vanished">متوسط 3 أشهر</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -31246,47 +31246,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Production</source>
-        <translation>الإنتاج</translation>
+        <translation type="vanished">الإنتاج</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>الواردات</translation>
+        <translation type="vanished">الواردات</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>الصادرات</translation>
+        <translation type="vanished">الصادرات</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>تشغيل المصافي</translation>
+        <translation type="vanished">تشغيل المصافي</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>خام كوشينغ</translation>
+        <translation type="vanished">خام كوشينغ</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>البروبان</translation>
+        <translation type="vanished">البروبان</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>البنزين</translation>
+        <translation type="vanished">البنزين</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>المقطرات</translation>
+        <translation type="vanished">المقطرات</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>غاز هنري هب</translation>
+        <translation type="vanished">غاز هنري هب</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>الديزل بالتجزئة</translation>
+        <translation type="vanished">الديزل بالتجزئة</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>الكهرباء بالتجزئة</translation>
+        <translation type="vanished">الكهرباء بالتجزئة</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -31298,15 +31298,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>وقود الطائرات</translation>
+        <translation type="vanished">وقود الطائرات</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>المازوت</translation>
+        <translation type="vanished">المازوت</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>منتجات أخرى</translation>
+        <translation type="vanished">منتجات أخرى</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -31318,51 +31318,51 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>الرد كبير جداً (أكثر من %1 ميغابايت)</translation>
+        <translation type="vanished">الرد كبير جداً (أكثر من %1 ميغابايت)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>تم تقديم S-1</translation>
+        <translation type="vanished">تم تقديم S-1</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>التسعير %1</translation>
+        <translation type="vanished">التسعير %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>CUSIP جديد</translation>
+        <translation type="vanished">CUSIP جديد</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>تجزئة %1</translation>
+        <translation type="vanished">تجزئة %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>توزيع %1</translation>
+        <translation type="vanished">توزيع %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>دواء جديد</translation>
+        <translation type="vanished">دواء جديد</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>استطباب جديد</translation>
+        <translation type="vanished">استطباب جديد</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>تعديل النشرة</translation>
+        <translation type="vanished">تعديل النشرة</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>سحب من الفئة I</translation>
+        <translation type="vanished">سحب من الفئة I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>سحب من الفئة II</translation>
+        <translation type="vanished">سحب من الفئة II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>سحب من الفئة III</translation>
+        <translation type="vanished">سحب من الفئة III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -31378,47 +31378,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>شراء عند الاختراق</translation>
+        <translation type="vanished">شراء عند الاختراق</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>بيع عند الفشل</translation>
+        <translation type="vanished">بيع عند الفشل</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>سترادل / مراقبة</translation>
+        <translation type="vanished">سترادل / مراقبة</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>بيع الفارق</translation>
+        <translation type="vanished">بيع الفارق</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>شراء الفارق</translation>
+        <translation type="vanished">شراء الفارق</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>تحوط / بيع الأسهم</translation>
+        <translation type="vanished">تحوط / بيع الأسهم</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>شراء الأسهم</translation>
+        <translation type="vanished">شراء الأسهم</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>خلال الجلسة</translation>
+        <translation type="vanished">خلال الجلسة</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>بعد النتائج</translation>
+        <translation type="vanished">بعد النتائج</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>العودة إلى المتوسط</translation>
+        <translation type="vanished">العودة إلى المتوسط</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>تحوّل النظام</translation>
+        <translation type="vanished">تحوّل النظام</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -31434,15 +31434,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>فك الارتباط</translation>
+        <translation type="vanished">فك الارتباط</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>انحراف</translation>
+        <translation type="vanished">انحراف</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>مرتبط</translation>
+        <translation type="vanished">مرتبط</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -31470,23 +31470,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>الألم القصوى حسب تاريخ الانتهاء - يبيّن أين يتركّز الدفتر، وليس توقعًا</translation>
+        <translation type="vanished">الألم القصوى حسب تاريخ الانتهاء - يبيّن أين يتركّز الدفتر، وليس توقعًا</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>مؤشر OFR للضغط المالي · مجموع المساهمات يساوي المؤشر المركّب</translation>
+        <translation type="vanished">مؤشر OFR للضغط المالي · مجموع المساهمات يساوي المؤشر المركّب</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>وزارة الخزانة الأمريكية · نتائج مزادات FiscalData</translation>
+        <translation type="vanished">وزارة الخزانة الأمريكية · نتائج مزادات FiscalData</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>تقرير CFTC لالتزامات المتداولين · صافي غير التجاريين</translation>
+        <translation type="vanished">تقرير CFTC لالتزامات المتداولين · صافي غير التجاريين</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>تناوب القطاعات</translation>
+        <translation type="vanished">تناوب القطاعات</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -31510,11 +31510,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>متأخر</translation>
+        <translation type="vanished">متأخر</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>رد غير صالح</translation>
+        <translation type="vanished">رد غير صالح</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -31648,7 +31648,7 @@ covers listed companies — equities only</source>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>المخزونات</translation>
+        <translation type="vanished">المخزونات</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -31718,1422 +31718,1422 @@ covers listed companies — equities only</source>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>الولايات المتحدة</translation>
+        <translation type="vanished">الولايات المتحدة</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>الولايات المتحدة</translation>
+        <translation type="vanished">الولايات المتحدة</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>منطقة اليورو</translation>
+        <translation type="vanished">منطقة اليورو</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>منطقة اليورو</translation>
+        <translation type="vanished">منطقة اليورو</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>منطقة اليورو</translation>
+        <translation type="vanished">منطقة اليورو</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>الاتحاد الأوروبي</translation>
+        <translation type="vanished">الاتحاد الأوروبي</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>الاتحاد الأوروبي (27 دولة)</translation>
+        <translation type="vanished">الاتحاد الأوروبي (27 دولة)</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>العالم</translation>
+        <translation type="vanished">العالم</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>الأسواق الناشئة</translation>
+        <translation type="vanished">الأسواق الناشئة</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>الاقتصادات المتقدمة</translation>
+        <translation type="vanished">الاقتصادات المتقدمة</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>الأسواق المتقدمة</translation>
+        <translation type="vanished">الأسواق المتقدمة</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>مجموعة السبع</translation>
+        <translation type="vanished">مجموعة السبع</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>مجموعة العشرين</translation>
+        <translation type="vanished">مجموعة العشرين</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>منظمة التعاون الاقتصادي والتنمية</translation>
+        <translation type="vanished">منظمة التعاون الاقتصادي والتنمية</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>آسيا والمحيط الهادئ</translation>
+        <translation type="vanished">آسيا والمحيط الهادئ</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>أمريكا اللاتينية</translation>
+        <translation type="vanished">أمريكا اللاتينية</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>الشرق الأوسط</translation>
+        <translation type="vanished">الشرق الأوسط</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>أفريقيا</translation>
+        <translation type="vanished">أفريقيا</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>أفريقيا جنوب الصحراء</translation>
+        <translation type="vanished">أفريقيا جنوب الصحراء</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>أوروبا</translation>
+        <translation type="vanished">أوروبا</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>آسيا</translation>
+        <translation type="vanished">آسيا</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>أمريكا الشمالية</translation>
+        <translation type="vanished">أمريكا الشمالية</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>اليابان</translation>
+        <translation type="vanished">اليابان</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>ألمانيا</translation>
+        <translation type="vanished">ألمانيا</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>المملكة المتحدة</translation>
+        <translation type="vanished">المملكة المتحدة</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>فرنسا</translation>
+        <translation type="vanished">فرنسا</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>إيطاليا</translation>
+        <translation type="vanished">إيطاليا</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>كندا</translation>
+        <translation type="vanished">كندا</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>الصين</translation>
+        <translation type="vanished">الصين</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>الهند</translation>
+        <translation type="vanished">الهند</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>البرازيل</translation>
+        <translation type="vanished">البرازيل</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>كوريا الجنوبية</translation>
+        <translation type="vanished">كوريا الجنوبية</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>كوريا الجنوبية</translation>
+        <translation type="vanished">كوريا الجنوبية</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>إسبانيا</translation>
+        <translation type="vanished">إسبانيا</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>أستراليا</translation>
+        <translation type="vanished">أستراليا</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>المكسيك</translation>
+        <translation type="vanished">المكسيك</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>جنوب أفريقيا</translation>
+        <translation type="vanished">جنوب أفريقيا</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>الأرجنتين</translation>
+        <translation type="vanished">الأرجنتين</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>إندونيسيا</translation>
+        <translation type="vanished">إندونيسيا</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>روسيا</translation>
+        <translation type="vanished">روسيا</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>السعودية</translation>
+        <translation type="vanished">السعودية</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>تركيا</translation>
+        <translation type="vanished">تركيا</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>تركيا</translation>
+        <translation type="vanished">تركيا</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>الاتحاد الأفريقي</translation>
+        <translation type="vanished">الاتحاد الأفريقي</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>هولندا</translation>
+        <translation type="vanished">هولندا</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>بلجيكا</translation>
+        <translation type="vanished">بلجيكا</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>النمسا</translation>
+        <translation type="vanished">النمسا</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>بولندا</translation>
+        <translation type="vanished">بولندا</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>السويد</translation>
+        <translation type="vanished">السويد</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>البرتغال</translation>
+        <translation type="vanished">البرتغال</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>اليونان</translation>
+        <translation type="vanished">اليونان</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>أيرلندا</translation>
+        <translation type="vanished">أيرلندا</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>فنلندا</translation>
+        <translation type="vanished">فنلندا</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>كرواتيا</translation>
+        <translation type="vanished">كرواتيا</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>قبرص</translation>
+        <translation type="vanished">قبرص</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>إستونيا</translation>
+        <translation type="vanished">إستونيا</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>لاتفيا</translation>
+        <translation type="vanished">لاتفيا</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>ليتوانيا</translation>
+        <translation type="vanished">ليتوانيا</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>لوكسمبورغ</translation>
+        <translation type="vanished">لوكسمبورغ</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>مالطا</translation>
+        <translation type="vanished">مالطا</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>سلوفاكيا</translation>
+        <translation type="vanished">سلوفاكيا</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>سلوفينيا</translation>
+        <translation type="vanished">سلوفينيا</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>بلغاريا</translation>
+        <translation type="vanished">بلغاريا</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>رومانيا</translation>
+        <translation type="vanished">رومانيا</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>المجر</translation>
+        <translation type="vanished">المجر</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>التشيك</translation>
+        <translation type="vanished">التشيك</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>جمهورية التشيك</translation>
+        <translation type="vanished">جمهورية التشيك</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>الدنمارك</translation>
+        <translation type="vanished">الدنمارك</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>النرويج</translation>
+        <translation type="vanished">النرويج</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>سويسرا</translation>
+        <translation type="vanished">سويسرا</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>آيسلندا</translation>
+        <translation type="vanished">آيسلندا</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>هونغ كونغ</translation>
+        <translation type="vanished">هونغ كونغ</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>سنغافورة</translation>
+        <translation type="vanished">سنغافورة</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>تايوان</translation>
+        <translation type="vanished">تايوان</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>نيوزيلندا</translation>
+        <translation type="vanished">نيوزيلندا</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>إسرائيل</translation>
+        <translation type="vanished">إسرائيل</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>تشيلي</translation>
+        <translation type="vanished">تشيلي</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>كولومبيا</translation>
+        <translation type="vanished">كولومبيا</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>بيرو</translation>
+        <translation type="vanished">بيرو</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>تايلاند</translation>
+        <translation type="vanished">تايلاند</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>ماليزيا</translation>
+        <translation type="vanished">ماليزيا</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>الفلبين</translation>
+        <translation type="vanished">الفلبين</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>فيتنام</translation>
+        <translation type="vanished">فيتنام</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>مصر</translation>
+        <translation type="vanished">مصر</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>نيجيريا</translation>
+        <translation type="vanished">نيجيريا</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>الإمارات العربية المتحدة</translation>
+        <translation type="vanished">الإمارات العربية المتحدة</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>قطر</translation>
+        <translation type="vanished">قطر</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>الكويت</translation>
+        <translation type="vanished">الكويت</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>باكستان</translation>
+        <translation type="vanished">باكستان</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>أوكرانيا</translation>
+        <translation type="vanished">أوكرانيا</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>كازاخستان</translation>
+        <translation type="vanished">كازاخستان</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>إيران</translation>
+        <translation type="vanished">إيران</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>العراق</translation>
+        <translation type="vanished">العراق</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>فنزويلا</translation>
+        <translation type="vanished">فنزويلا</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>بنغلاديش</translation>
+        <translation type="vanished">بنغلاديش</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>صربيا</translation>
+        <translation type="vanished">صربيا</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>المغرب</translation>
+        <translation type="vanished">المغرب</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>كينيا</translation>
+        <translation type="vanished">كينيا</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>عُمان</translation>
+        <translation type="vanished">عُمان</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>البحرين</translation>
+        <translation type="vanished">البحرين</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>الأردن</translation>
+        <translation type="vanished">الأردن</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>الإكوادور</translation>
+        <translation type="vanished">الإكوادور</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>الأوروغواي</translation>
+        <translation type="vanished">الأوروغواي</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>سريلانكا</translation>
+        <translation type="vanished">سريلانكا</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>الجزائر</translation>
+        <translation type="vanished">الجزائر</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>غانا</translation>
+        <translation type="vanished">غانا</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>إثيوبيا</translation>
+        <translation type="vanished">إثيوبيا</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>ماكاو</translation>
+        <translation type="vanished">ماكاو</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>موناكو</translation>
+        <translation type="vanished">موناكو</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>ليختنشتاين</translation>
+        <translation type="vanished">ليختنشتاين</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>بنما</translation>
+        <translation type="vanished">بنما</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>كوستاريكا</translation>
+        <translation type="vanished">كوستاريكا</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>تونس</translation>
+        <translation type="vanished">تونس</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>لبنان</translation>
+        <translation type="vanished">لبنان</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>كوريا الشمالية</translation>
+        <translation type="vanished">كوريا الشمالية</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>ميانمار</translation>
+        <translation type="vanished">ميانمار</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>منغوليا</translation>
+        <translation type="vanished">منغوليا</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>بيلاروسيا</translation>
+        <translation type="vanished">بيلاروسيا</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>مولدوفا</translation>
+        <translation type="vanished">مولدوفا</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>جورجيا</translation>
+        <translation type="vanished">جورجيا</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>أرمينيا</translation>
+        <translation type="vanished">أرمينيا</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>أذربيجان</translation>
+        <translation type="vanished">أذربيجان</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>غرينلاند</translation>
+        <translation type="vanished">غرينلاند</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>ليبيا</translation>
+        <translation type="vanished">ليبيا</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>سوريا</translation>
+        <translation type="vanished">سوريا</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>اليمن</translation>
+        <translation type="vanished">اليمن</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>أفغانستان</translation>
+        <translation type="vanished">أفغانستان</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>أنغولا</translation>
+        <translation type="vanished">أنغولا</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>بوليفيا</translation>
+        <translation type="vanished">بوليفيا</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>باراغواي</translation>
+        <translation type="vanished">باراغواي</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>كوبا</translation>
+        <translation type="vanished">كوبا</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>كمبوديا</translation>
+        <translation type="vanished">كمبوديا</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>لاوس</translation>
+        <translation type="vanished">لاوس</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>نيبال</translation>
+        <translation type="vanished">نيبال</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>أوزبكستان</translation>
+        <translation type="vanished">أوزبكستان</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>تنزانيا</translation>
+        <translation type="vanished">تنزانيا</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>السودان</translation>
+        <translation type="vanished">السودان</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>ألبانيا</translation>
+        <translation type="vanished">ألبانيا</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>مقدونيا الشمالية</translation>
+        <translation type="vanished">مقدونيا الشمالية</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>الجبل الأسود</translation>
+        <translation type="vanished">الجبل الأسود</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>البوسنة والهرسك</translation>
+        <translation type="vanished">البوسنة والهرسك</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>كوسوفو</translation>
+        <translation type="vanished">كوسوفو</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>فلسطين</translation>
+        <translation type="vanished">فلسطين</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>الكونغو الديمقراطية</translation>
+        <translation type="vanished">الكونغو الديمقراطية</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>الكونغو</translation>
+        <translation type="vanished">الكونغو</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>موزمبيق</translation>
+        <translation type="vanished">موزمبيق</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>زامبيا</translation>
+        <translation type="vanished">زامبيا</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>زيمبابوي</translation>
+        <translation type="vanished">زيمبابوي</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>ناميبيا</translation>
+        <translation type="vanished">ناميبيا</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>بوتسوانا</translation>
+        <translation type="vanished">بوتسوانا</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>ساحل العاج</translation>
+        <translation type="vanished">ساحل العاج</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>السنغال</translation>
+        <translation type="vanished">السنغال</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>الكاميرون</translation>
+        <translation type="vanished">الكاميرون</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>أوغندا</translation>
+        <translation type="vanished">أوغندا</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>غواتيمالا</translation>
+        <translation type="vanished">غواتيمالا</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>جمهورية الدومينيكان</translation>
+        <translation type="vanished">جمهورية الدومينيكان</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>جامايكا</translation>
+        <translation type="vanished">جامايكا</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>بورتوريكو</translation>
+        <translation type="vanished">بورتوريكو</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>جزر البهاما</translation>
+        <translation type="vanished">جزر البهاما</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>برمودا</translation>
+        <translation type="vanished">برمودا</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>جزر كايمان</translation>
+        <translation type="vanished">جزر كايمان</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>جزر العذراء البريطانية</translation>
+        <translation type="vanished">جزر العذراء البريطانية</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>جزيرة مان</translation>
+        <translation type="vanished">جزيرة مان</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>جيرسي</translation>
+        <translation type="vanished">جيرسي</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>غيرنزي</translation>
+        <translation type="vanished">غيرنزي</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>بروناي</translation>
+        <translation type="vanished">بروناي</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>القارة القطبية الجنوبية</translation>
+        <translation type="vanished">القارة القطبية الجنوبية</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>ساموا الأمريكية</translation>
+        <translation type="vanished">ساموا الأمريكية</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>أندورا</translation>
+        <translation type="vanished">أندورا</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>أنغويلا</translation>
+        <translation type="vanished">أنغويلا</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>أنتيغوا وباربودا</translation>
+        <translation type="vanished">أنتيغوا وباربودا</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>أروبا</translation>
+        <translation type="vanished">أروبا</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>جزر أشمور وكارتييه</translation>
+        <translation type="vanished">جزر أشمور وكارتييه</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>باربادوس</translation>
+        <translation type="vanished">باربادوس</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>بليز</translation>
+        <translation type="vanished">بليز</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>بنين</translation>
+        <translation type="vanished">بنين</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>بوتان</translation>
+        <translation type="vanished">بوتان</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>إقليم المحيط الهندي البريطاني</translation>
+        <translation type="vanished">إقليم المحيط الهندي البريطاني</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>بوركينا فاسو</translation>
+        <translation type="vanished">بوركينا فاسو</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>بوروندي</translation>
+        <translation type="vanished">بوروندي</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>الرأس الأخضر</translation>
+        <translation type="vanished">الرأس الأخضر</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>جمهورية أفريقيا الوسطى</translation>
+        <translation type="vanished">جمهورية أفريقيا الوسطى</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>تشاد</translation>
+        <translation type="vanished">تشاد</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>جزر القمر</translation>
+        <translation type="vanished">جزر القمر</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>جزر كوك</translation>
+        <translation type="vanished">جزر كوك</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>كوراساو</translation>
+        <translation type="vanished">كوراساو</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>جيبوتي</translation>
+        <translation type="vanished">جيبوتي</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>دومينيكا</translation>
+        <translation type="vanished">دومينيكا</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>السلفادور</translation>
+        <translation type="vanished">السلفادور</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>غينيا الاستوائية</translation>
+        <translation type="vanished">غينيا الاستوائية</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>إريتريا</translation>
+        <translation type="vanished">إريتريا</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>جزر فارو</translation>
+        <translation type="vanished">جزر فارو</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>جزر فوكلاند</translation>
+        <translation type="vanished">جزر فوكلاند</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>فيجي</translation>
+        <translation type="vanished">فيجي</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>بولينيزيا الفرنسية</translation>
+        <translation type="vanished">بولينيزيا الفرنسية</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>الأقاليم الجنوبية الفرنسية</translation>
+        <translation type="vanished">الأقاليم الجنوبية الفرنسية</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>الغابون</translation>
+        <translation type="vanished">الغابون</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>غامبيا</translation>
+        <translation type="vanished">غامبيا</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>غرينادا</translation>
+        <translation type="vanished">غرينادا</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>غوام</translation>
+        <translation type="vanished">غوام</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>غينيا</translation>
+        <translation type="vanished">غينيا</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>غينيا بيساو</translation>
+        <translation type="vanished">غينيا بيساو</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>غيانا</translation>
+        <translation type="vanished">غيانا</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>هايتي</translation>
+        <translation type="vanished">هايتي</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>جزيرة هيرد وجزر ماكدونالد</translation>
+        <translation type="vanished">جزيرة هيرد وجزر ماكدونالد</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>هندوراس</translation>
+        <translation type="vanished">هندوراس</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>أقاليم المحيط الهندي الأسترالية</translation>
+        <translation type="vanished">أقاليم المحيط الهندي الأسترالية</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>كيريباتي</translation>
+        <translation type="vanished">كيريباتي</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>قيرغيزستان</translation>
+        <translation type="vanished">قيرغيزستان</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>ليسوتو</translation>
+        <translation type="vanished">ليسوتو</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>ليبيريا</translation>
+        <translation type="vanished">ليبيريا</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>مدغشقر</translation>
+        <translation type="vanished">مدغشقر</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>مالاوي</translation>
+        <translation type="vanished">مالاوي</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>جزر المالديف</translation>
+        <translation type="vanished">جزر المالديف</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>مالي</translation>
+        <translation type="vanished">مالي</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>جزر مارشال</translation>
+        <translation type="vanished">جزر مارشال</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>موريتانيا</translation>
+        <translation type="vanished">موريتانيا</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>موريشيوس</translation>
+        <translation type="vanished">موريشيوس</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>ميكرونيزيا</translation>
+        <translation type="vanished">ميكرونيزيا</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>مونتسرات</translation>
+        <translation type="vanished">مونتسرات</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>شمال قبرص</translation>
+        <translation type="vanished">شمال قبرص</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>جزر ماريانا الشمالية</translation>
+        <translation type="vanished">جزر ماريانا الشمالية</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>ناورو</translation>
+        <translation type="vanished">ناورو</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>كاليدونيا الجديدة</translation>
+        <translation type="vanished">كاليدونيا الجديدة</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>نيكاراغوا</translation>
+        <translation type="vanished">نيكاراغوا</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>النيجر</translation>
+        <translation type="vanished">النيجر</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>نييوي</translation>
+        <translation type="vanished">نييوي</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>جزيرة نورفولك</translation>
+        <translation type="vanished">جزيرة نورفولك</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>بالاو</translation>
+        <translation type="vanished">بالاو</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>بابوا غينيا الجديدة</translation>
+        <translation type="vanished">بابوا غينيا الجديدة</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>جزر بيتكيرن</translation>
+        <translation type="vanished">جزر بيتكيرن</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>رواندا</translation>
+        <translation type="vanished">رواندا</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>جورجيا الجنوبية وجزر ساندويتش</translation>
+        <translation type="vanished">جورجيا الجنوبية وجزر ساندويتش</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>جنوب السودان</translation>
+        <translation type="vanished">جنوب السودان</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>سانت هيلينا</translation>
+        <translation type="vanished">سانت هيلينا</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>سانت لوسيا</translation>
+        <translation type="vanished">سانت لوسيا</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>ساموا</translation>
+        <translation type="vanished">ساموا</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>سان مارينو</translation>
+        <translation type="vanished">سان مارينو</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>سيشل</translation>
+        <translation type="vanished">سيشل</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>نهر سياتشين الجليدي</translation>
+        <translation type="vanished">نهر سياتشين الجليدي</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>سيراليون</translation>
+        <translation type="vanished">سيراليون</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>سينت مارتن</translation>
+        <translation type="vanished">سينت مارتن</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>جزر سليمان</translation>
+        <translation type="vanished">جزر سليمان</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>الصومال</translation>
+        <translation type="vanished">الصومال</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>أرض الصومال</translation>
+        <translation type="vanished">أرض الصومال</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>سان بارتيلمي</translation>
+        <translation type="vanished">سان بارتيلمي</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>سان مارتن</translation>
+        <translation type="vanished">سان مارتن</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>سانت كيتس ونيفيس</translation>
+        <translation type="vanished">سانت كيتس ونيفيس</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>سان بيير وميكلون</translation>
+        <translation type="vanished">سان بيير وميكلون</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>سانت فنسنت وغرينادين</translation>
+        <translation type="vanished">سانت فنسنت وغرينادين</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>سورينام</translation>
+        <translation type="vanished">سورينام</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>ساو تومي وبرينسيب</translation>
+        <translation type="vanished">ساو تومي وبرينسيب</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>طاجيكستان</translation>
+        <translation type="vanished">طاجيكستان</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>تيمور الشرقية</translation>
+        <translation type="vanished">تيمور الشرقية</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>توغو</translation>
+        <translation type="vanished">توغو</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>تونغا</translation>
+        <translation type="vanished">تونغا</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>ترينيداد وتوباغو</translation>
+        <translation type="vanished">ترينيداد وتوباغو</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>تركمانستان</translation>
+        <translation type="vanished">تركمانستان</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>جزر توركس وكايكوس</translation>
+        <translation type="vanished">جزر توركس وكايكوس</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>جزر العذراء الأمريكية</translation>
+        <translation type="vanished">جزر العذراء الأمريكية</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>فانواتو</translation>
+        <translation type="vanished">فانواتو</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>الفاتيكان</translation>
+        <translation type="vanished">الفاتيكان</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>الصحراء الغربية</translation>
+        <translation type="vanished">الصحراء الغربية</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>واليس وفوتونا</translation>
+        <translation type="vanished">واليس وفوتونا</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>إسواتيني</translation>
+        <translation type="vanished">إسواتيني</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>جزر أولاند</translation>
+        <translation type="vanished">جزر أولاند</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>ديلاوير</translation>
+        <translation type="vanished">ديلاوير</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>كاليفورنيا</translation>
+        <translation type="vanished">كاليفورنيا</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>نيفادا</translation>
+        <translation type="vanished">نيفادا</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>تكساس</translation>
+        <translation type="vanished">تكساس</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>ولاية نيويورك</translation>
+        <translation type="vanished">ولاية نيويورك</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>فلوريدا</translation>
+        <translation type="vanished">فلوريدا</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>ولاية واشنطن</translation>
+        <translation type="vanished">ولاية واشنطن</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>ماساتشوستس</translation>
+        <translation type="vanished">ماساتشوستس</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>فيرجينيا</translation>
+        <translation type="vanished">فيرجينيا</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>إنجلترا وويلز</translation>
+        <translation type="vanished">إنجلترا وويلز</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>جزر كايمان</translation>
+        <translation type="vanished">جزر كايمان</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>جزر العذراء البريطانية</translation>
+        <translation type="vanished">جزر العذراء البريطانية</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>أداء متفوق</translation>
+        <translation type="vanished">أداء متفوق</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>أداء متدنٍ</translation>
+        <translation type="vanished">أداء متدنٍ</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>زيادة الوزن</translation>
+        <translation type="vanished">زيادة الوزن</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>خفض الوزن</translation>
+        <translation type="vanished">خفض الوزن</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>محايد</translation>
+        <translation type="vanished">محايد</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1←%2</translation>
+        <translation type="vanished">%1←%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -33163,87 +33163,87 @@ covers listed companies — equities only</source>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>الرئيسي</translation>
+        <translation type="vanished">الرئيسي</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>ي</translation>
+        <translation type="vanished">ي</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>أ</translation>
+        <translation type="vanished">أ</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>ش</translation>
+        <translation type="vanished">ش</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>ر</translation>
+        <translation type="vanished">ر</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>س</translation>
+        <translation type="vanished">س</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5 سنوات</translation>
+        <translation type="vanished">5 سنوات</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>متوقع</translation>
+        <translation type="vanished">متوقع</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>مؤجل</translation>
+        <translation type="vanished">مؤجل</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>مسحوب</translation>
+        <translation type="vanished">مسحوب</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>تم الاستحواذ</translation>
+        <translation type="vanished">تم الاستحواذ</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>انفصال</translation>
+        <translation type="vanished">انفصال</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>تصويت</translation>
+        <translation type="vanished">تصويت</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>اندماج</translation>
+        <translation type="vanished">اندماج</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>تغيير الاسم</translation>
+        <translation type="vanished">تغيير الاسم</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>حقوق اكتتاب</translation>
+        <translation type="vanished">حقوق اكتتاب</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>موافقة تكميلية</translation>
+        <translation type="vanished">موافقة تكميلية</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -33253,207 +33253,207 @@ covers listed companies — equities only</source>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>اختراق</translation>
+        <translation type="vanished">اختراق</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>ارتداد تصحيحي</translation>
+        <translation type="vanished">ارتداد تصحيحي</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>انعكاس</translation>
+        <translation type="vanished">انعكاس</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>عكس النطاق</translation>
+        <translation type="vanished">عكس النطاق</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>تتبع الاتجاه</translation>
+        <translation type="vanished">تتبع الاتجاه</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>تداول الأخبار</translation>
+        <translation type="vanished">تداول الأخبار</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>ملاحقة السعر</translation>
+        <translation type="vanished">ملاحقة السعر</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>دخول مبكر</translation>
+        <translation type="vanished">دخول مبكر</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>خروج متأخر</translation>
+        <translation type="vanished">خروج متأخر</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>حجم مفرط</translation>
+        <translation type="vanished">حجم مفرط</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>تحريك الوقف</translation>
+        <translation type="vanished">تحريك الوقف</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>صفقة انتقامية</translation>
+        <translation type="vanished">صفقة انتقامية</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>واثق</translation>
+        <translation type="vanished">واثق</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>هادئ</translation>
+        <translation type="vanished">هادئ</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>خائف</translation>
+        <translation type="vanished">خائف</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>فقدان الأعصاب</translation>
+        <translation type="vanished">فقدان الأعصاب</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>يوم اتجاهي</translation>
+        <translation type="vanished">يوم اتجاهي</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>تذبذب</translation>
+        <translation type="vanished">تذبذب</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>تقلب مرتفع</translation>
+        <translation type="vanished">تقلب مرتفع</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>يوم أخبار</translation>
+        <translation type="vanished">يوم أخبار</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>اختراق</translation>
+        <translation type="vanished">اختراق</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>إعداد الاختراق</translation>
+        <translation type="vanished">إعداد الاختراق</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>اختراق قمة النطاق</translation>
+        <translation type="vanished">اختراق قمة النطاق</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>قفزة الحجم</translation>
+        <translation type="vanished">قفزة الحجم</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>إعادة الاختبار تصمد</translation>
+        <translation type="vanished">إعادة الاختبار تصمد</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>إعادة الاختبار تفشل</translation>
+        <translation type="vanished">إعادة الاختبار تفشل</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>الدلتا تؤكد</translation>
+        <translation type="vanished">الدلتا تؤكد</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>الدلتا تتباعد</translation>
+        <translation type="vanished">الدلتا تتباعد</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>الدخول شراءً</translation>
+        <translation type="vanished">الدخول شراءً</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>تجاوز</translation>
+        <translation type="vanished">تجاوز</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>نصف الحجم</translation>
+        <translation type="vanished">نصف الحجم</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>اختراق (مثال)</translation>
+        <translation type="vanished">اختراق (مثال)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>مجموعة جديدة</translation>
+        <translation type="vanished">مجموعة جديدة</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>قرار جديد</translation>
+        <translation type="vanished">قرار جديد</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>شرط جديد</translation>
+        <translation type="vanished">شرط جديد</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>نتيجة جديدة</translation>
+        <translation type="vanished">نتيجة جديدة</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>جديدة</translation>
+        <translation type="vanished">جديدة</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>إنهاء</translation>
+        <translation type="vanished">إنهاء</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>تعديل</translation>
+        <translation type="vanished">تعديل</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>تصحيح</translation>
+        <translation type="vanished">تصحيح</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -33468,62 +33468,62 @@ covers listed companies — equities only</source>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>أذون</translation>
+        <translation type="vanished">أذون</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>سندات متوسطة</translation>
+        <translation type="vanished">سندات متوسطة</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>سندات طويلة</translation>
+        <translation type="vanished">سندات طويلة</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>سندات عائمة</translation>
+        <translation type="vanished">سندات عائمة</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>إعادة الربح</translation>
+        <translation type="vanished">إعادة الربح</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>عند مستواي</translation>
+        <translation type="vanished">عند مستواي</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>نحو الجدار</translation>
+        <translation type="vanished">نحو الجدار</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>أذون</translation>
+        <translation type="vanished">أذون</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>سندات متوسطة</translation>
+        <translation type="vanished">سندات متوسطة</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>سندات طويلة</translation>
+        <translation type="vanished">سندات طويلة</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>التغير</translation>
+        <translation type="vanished">التغير</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -33538,7 +33538,7 @@ covers listed companies — equities only</source>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>المخزونات</translation>
+        <translation type="vanished">المخزونات</translation>
     </message>
 </context>
 <context>
@@ -35437,31 +35437,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>لوحة اليومية(&amp;J)</translation>
+        <translation type="vanished">لوحة اليومية(&amp;J)</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>مراجعة اليوم(&amp;T)</translation>
+        <translation type="vanished">مراجعة اليوم(&amp;T)</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>معرض الصفقات(&amp;G)</translation>
+        <translation type="vanished">معرض الصفقات(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>شجرة دليل التداول(&amp;P)</translation>
+        <translation type="vanished">شجرة دليل التداول(&amp;P)</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>النسخ الاحتياطي &amp;&amp; التصدير(&amp;B)…</translation>
+        <translation type="vanished">النسخ الاحتياطي &amp;&amp; التصدير(&amp;B)…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim Gym — تداول جلسة سابقة(&amp;G)…</translation>
+        <translation type="vanished">Sim Gym — تداول جلسة سابقة(&amp;G)…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>Eval Gym — تدرّب على تقييم ممول(&amp;E)…</translation>
+        <translation type="vanished">Eval Gym — تدرّب على تقييم ممول(&amp;E)…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -35473,23 +35473,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>إيقاف(&amp;O)</translation>
+        <translation type="vanished">إيقاف(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>نغمات(&amp;T)</translation>
+        <translation type="vanished">نغمات(&amp;T)</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>نغمات + صوت(&amp;V)</translation>
+        <translation type="vanished">نغمات + صوت(&amp;V)</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>إشارات تدفق الأوامر(&amp;C)</translation>
+        <translation type="vanished">إشارات تدفق الأوامر(&amp;C)</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>إشارات نظام التدفق(&amp;R)</translation>
+        <translation type="vanished">إشارات نظام التدفق(&amp;R)</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -35513,19 +35513,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>أيام الأحداث(&amp;E)</translation>
+        <translation type="vanished">أيام الأحداث(&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>الاقتصاد الكلي &amp;&amp; الفائدة(&amp;M)</translation>
+        <translation type="vanished">الاقتصاد الكلي &amp;&amp; الفائدة(&amp;M)</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>الاقتصاد الكلي العالمي(&amp;G)</translation>
+        <translation type="vanished">الاقتصاد الكلي العالمي(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>الأبحاث(&amp;R)</translation>
+        <translation type="vanished">الأبحاث(&amp;R)</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -35533,7 +35533,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>تدفق الأوامر(&amp;O)</translation>
+        <translation type="vanished">تدفق الأوامر(&amp;O)</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -35549,11 +35549,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>الخيارات &amp;&amp; التقلب(&amp;O)</translation>
+        <translation type="vanished">الخيارات &amp;&amp; التقلب(&amp;O)</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>المراجعة(&amp;V)</translation>
+        <translation type="vanished">المراجعة(&amp;V)</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -35585,7 +35585,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>الرسم البياني + الفوتبرينت على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
+        <translation type="vanished">الرسم البياني + الفوتبرينت على الشاشة 1، DOM + T&amp;S + الأوامر على الشاشة 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -35621,35 +35621,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>حفظ الرسم الحالي كإعداد مسبق(&amp;S)…</translation>
+        <translation type="vanished">حفظ الرسم الحالي كإعداد مسبق(&amp;S)…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>إدارة الإعدادات المسبقة(&amp;M)…</translation>
+        <translation type="vanished">إدارة الإعدادات المسبقة(&amp;M)…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>تهيئة الدراسة(&amp;C)...</translation>
+        <translation type="vanished">تهيئة الدراسة(&amp;C)...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>نفق الرياح — اختبر دراسة على شريط مسجّل(&amp;W)...</translation>
+        <translation type="vanished">نفق الرياح — اختبر دراسة على شريط مسجّل(&amp;W)...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>محرر الدراسات(&amp;E)...</translation>
+        <translation type="vanished">محرر الدراسات(&amp;E)...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>إدارة الإضافات(&amp;M)...</translation>
+        <translation type="vanished">إدارة الإضافات(&amp;M)...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>الاتصالات(&amp;C)...</translation>
+        <translation type="vanished">الاتصالات(&amp;C)...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>استكمال الشموع التاريخية(&amp;B)...</translation>
+        <translation type="vanished">استكمال الشموع التاريخية(&amp;B)...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -35701,7 +35701,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · المسافة = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · المسافة = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -36197,11 +36197,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>P&amp;L اليوم ($)</translation>
+        <translation type="vanished">P&amp;L اليوم ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>P&amp;L اليوم (%)</translation>
+        <translation type="vanished">P&amp;L اليوم (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -36213,11 +36213,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -36225,7 +36225,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>قروض C&amp;I</translation>
+        <translation type="vanished">قروض C&amp;I</translation>
     </message>
 </context>
 <context>
@@ -38751,7 +38751,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
             <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
             <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
@@ -39203,7 +39203,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
             <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
             <numerusform>عرض آخر %1 من %2 صفقة (الأقرب إلى الإغلاق). المجموع الاختباري أدناه يحسب كل الـ %2.</numerusform>
@@ -39700,7 +39700,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>لا جهات راعية قيد المتابعة</numerusform>
             <numerusform>جهة راعية واحدة قيد المتابعة</numerusform>
             <numerusform>جهتان راعيتان قيد المتابعة</numerusform>
@@ -39722,7 +39722,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>لا شركات مُفصِحة هذا الأسبوع</numerusform>
             <numerusform>شركة مُفصِحة واحدة هذا الأسبوع</numerusform>
             <numerusform>شركتان مُفصِحتان هذا الأسبوع</numerusform>
@@ -39744,7 +39744,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>آخر %1 يوم</numerusform>
             <numerusform>آخر يوم</numerusform>
             <numerusform>آخر يومين</numerusform>
@@ -39755,7 +39755,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 يوم</numerusform>
             <numerusform>يوم واحد</numerusform>
             <numerusform>يومان</numerusform>
@@ -39812,7 +39812,7 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</numerusform>
             <numerusform>%1 من أصل %2 شركة مُفصِحة حسب الإيرادات</numerusform>
             <numerusform>%1 من أصل %2 شركتين مُفصِحتين حسب الإيرادات</numerusform>
