@@ -11,9 +11,10 @@ generated is kept in git. Contexts name the array a message lands in:
                 sense key the lookup asks for              -> UI-string array, keyed by the comment
   Menus         menu titles and entries with mnemonics      -> menu-string array
   Plurals       numerus="yes" messages: <source> is the English plural, <comment> the English
-                singular, one form per plural category of the language -> UI-string array as
-                the count lookup reads it: "other" under the plural, "one" under the singular,
-                each other category under "<plural>|plural:<category>"
+                singular, one form per form Qt's rules give the language -> UI-string array as
+                the count lookup reads it: "other" under the plural, each other category under
+                "<plural>|plural:<category>", "one" under the singular too unless the singular
+                has a message of its own
   Onboarding    the chooser's fixed pairs (es, zh, ko)      -> onboarding base pairs
   PanelTitlesA..D  the four sets of the panel-title array (es, zh, ko)
 
@@ -62,13 +63,15 @@ PANEL_CODES = ('es', 'zh', 'ko')
 CONTEXT_ORDER = [SPOKEN, UI, SENSES, MENUS, PLURALS, ONBOARDING] + ['PanelTitles' + s for s in PANEL_SETS]
 ARRAY_CONTEXT = {'kSpoken': SPOKEN, 'kUi': UI, 'kMenu': MENUS}
 KIND_CONTEXT = {'spoken': SPOKEN, 'ui': UI, 'menu': MENUS, 'sense': SENSES}
-# The plural categories of each language, in the order of a numerus message's forms (CLDR
-# cardinals for whole counts, as the count lookup picks them).
+# The forms of each language's numerus messages, in their order: the CLDR cardinals for whole
+# counts that Qt's tools give the language (Linguist shows these and lconvert keeps exactly
+# these). The CLDR "many" of French, Spanish, Italian and Portuguese (a round million) has no
+# form in Qt's rules: it stays a row of its own, "<plural>|plural:many", beside the message.
 PLURAL_CATEGORIES = {
     'ar': ('zero', 'one', 'two', 'few', 'many', 'other'),
     'ja': ('other',), 'zh': ('other',), 'ko': ('other',),
-    'fr': ('one', 'many', 'other'), 'pt': ('one', 'many', 'other'),
-    'es': ('one', 'many', 'other'), 'it': ('one', 'many', 'other'),
+    'fr': ('one', 'other'), 'pt': ('one', 'other'),
+    'es': ('one', 'other'), 'it': ('one', 'other'),
     'de': ('one', 'other'),
 }
 PLURAL_MARKER = '|plural:'
@@ -299,8 +302,30 @@ def put_row(files, code, context, english, translation, refusals, where, comment
     # A sense row keeps the word's own placeholders and marks; it is checked against the word.
     if not refusals.check(where, shown, translation, code):
         return False
+    if context != SENSES and put_form(files[code], shown, translation):
+        return True
     files[code].put(context, shown, translation, comment)
     return True
+
+
+def put_form(ts, english, translation):
+    """A row of a text with a count ("%1 lots|plural:few", or the plain plural as its "other")
+    into the form of its numerus message; false when the text has none or the category has no
+    form there (the row then stands on its own)."""
+    base, _, cat = english.partition(PLURAL_MARKER)
+    cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
+    cat = cat or 'other'
+    if cat not in cats:
+        return False
+    for m in ts.messages(PLURALS):
+        if m.source == base:
+            forms = (list(m.translation) + [''] * len(cats))[:len(cats)]
+            forms[cats.index(cat)] = translation
+            m.translation = forms
+            if m.type in ('unfinished', 'obsolete') and all(forms):
+                m.type = None
+            return True
+    return False
 
 
 # ---------------------------------------------------------------------------------------------
@@ -441,7 +466,7 @@ def update(files, found):
     for code, ts in files.items():
         # A text answered through the capitals of a row needs no message of its own.
         present = row_keys(ts)
-        for context in (SPOKEN, UI, MENUS, SENSES):
+        for context in (SPOKEN, UI, MENUS, SENSES, PLURALS):
             for m in ts.messages(context):
                 present.add(m.comment if context == SENSES and m.comment else m.source)
         for (context, source, comment) in wanted:

@@ -30764,6 +30764,42 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La respuesta %1 de %2 se rechazó (%3). No se conservó nada de ella.</translation>
     </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 coinciden</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 coinciden</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en espera</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de presentaciones de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venta</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35413,591 +35449,523 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>Renko, %1 point bricks</source>
         <comment>Renko, 1 point bricks</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Renko, ladrillos de 1 punto</numerusform>
-            <numerusform></numerusform>
             <numerusform>Renko, ladrillos de %1 puntos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trips</source>
         <comment>of %1 trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 operación</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 operaciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup</source>
         <comment>%1 %2 carries a playbook setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 tiene un setup del playbook</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 tienen un setup del playbook</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 armed a protective stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 armó un stop de protección</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 armaron un stop de protección</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 written up</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 documentada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 documentadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>score %1%2 over %3 marks</source>
         <comment>score %1%2 over %3 mark</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>puntuación %1%2 sobre %3 marca</numerusform>
-            <numerusform></numerusform>
             <numerusform>puntuación %1%2 sobre %3 marcas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of those %1 sessions</source>
         <comment>of those %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de esa %1 sesión</numerusform>
-            <numerusform></numerusform>
             <numerusform>de esas %1 sesiones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 finished green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 terminó en verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 terminaron en verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 winners</source>
         <comment>%1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ganador</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ganadores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 losers</source>
         <comment>%1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 perdedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 perdedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 winners</source>
         <comment>your %1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 ganador</numerusform>
-            <numerusform></numerusform>
             <numerusform>sus %1 ganadores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 losers</source>
         <comment>your %1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 perdedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>sus %1 perdedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 COULD NOT BE FETCHED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NO SE PUDO OBTENER</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NO SE PUDIERON OBTENER</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 filers</source>
         <comment>of %1 filer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 declarante</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 declarantes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
         <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 facts match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 dato coincide</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 datos coinciden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 facts</source>
         <comment>%1 fact</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 datos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sections</source>
         <comment>%1 section</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sección</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 secciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 symbols unavailable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 símbolo no disponible</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 símbolos no disponibles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 FEEDS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 FEEDS</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 FEEDS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows</source>
         <comment>%1 row</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fila</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 filas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 working</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 activa</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 activas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ejecutada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ejecutadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 cancelled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 cancelada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 canceladas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawings</source>
         <comment>%1 drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dibujo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 dibujos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 studies</source>
         <comment>%1 study</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 estudio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 estudios</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars</source>
         <comment>1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 change points</source>
         <comment>%1 change point</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 punto de cambio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 puntos de cambio</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 returns</source>
         <comment>%1 return</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rendimiento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rendimientos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 mappings written</source>
         <comment>%1 mapping written</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 asignación escrita</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 asignaciones escritas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 skipped or rejected</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 omitida o rechazada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 omitidas o rechazadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 files in the library%2.</source>
         <comment>%1 file in the library%2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 archivo en la biblioteca%2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 archivos en la biblioteca%2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
         <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills imported</source>
         <comment>%1 fill imported</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ejecución importada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ejecuciones importadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 duplicates skipped</source>
         <comment>%1 duplicate skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 duplicado omitido</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 duplicados omitidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 round trips formed</source>
         <comment>%1 round trip formed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 operación completa formada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 operaciones completas formadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 open positions</source>
         <comment>%1 open position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posición abierta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posiciones abiertas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
         <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</numerusform>
-            <numerusform></numerusform>
             <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargadas).</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target reached: balance %1 on day %2, %3 days traded</source>
         <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</numerusform>
-            <numerusform></numerusform>
             <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 días operados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
         <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 período</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 períodos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
         <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 quakes · max M%2%3</source>
         <comment>%1 quake · max M%2%3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sismo · máx. M%2%3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sismos · máx. M%2%3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 series · %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 serie · %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 series · %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>~%1 forecasters%2</source>
         <comment>~%1 forecaster%2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>~%1 pronosticador%2</numerusform>
-            <numerusform></numerusform>
             <numerusform>~%1 pronosticadores%2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
         <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</numerusform>
-            <numerusform></numerusform>
             <numerusform>Calculado a partir de %1 ejecuciones registradas · Verificado por su diario Quorvane</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
         <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cada %1h · conservar %2 · descartar después de %3 días o %4 · imágenes solo mientras quepan %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
         <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 → %2 · %3 barra · división compra/venta en %4</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 → %2 · %3 barras · división compra/venta en %4</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
         <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparos (95%: %4 a %5), todas las barras %6</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
         <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRAS: %2 disparos separados, muy pocos para juzgar (se necesitan %3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
         <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</numerusform>
-            <numerusform></numerusform>
             <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparos muestreados salieron iguales solo con las barras hasta ellos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 earlier sessions</source>
         <comment>of %1 earlier session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 sesión anterior</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 sesiones anteriores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes near the money</source>
         <comment>%1 strike near the money</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike cerca del dinero</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes cerca del dinero</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries</source>
         <comment>%1 expiry</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vencimiento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vencimientos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sym</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sím.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sím.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>2nd: %1 bars (k=%2)</source>
         <comment>2nd: %1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>2.º: %1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>2.º: %1 barras (k=%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>$%1 (%2 ticks × $%3)</source>
         <comment>$%1 (%2 tick × $%3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>$%1 (%2 tick × $%3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>$%1 (%2 ticks × $%3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pts (%2 ticks)</source>
         <comment>%1 pts (%2 tick)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pts (%2 tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pts (%2 ticks)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days</source>
         <comment>%1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 día</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 días</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 green</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 en verde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 en verde</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 decided trades</source>
         <comment>of %1 decided trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 trade decidido</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 trades decididos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 closed green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 cerró en verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 cerraron en verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trades</source>
         <comment>of %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup.</source>
         <comment>%1 %2 carries a playbook setup.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 tiene un setup del playbook.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 tienen un setup del playbook.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA OI+VOL · %1 beyond view</source>
         <translation>
-            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
         </translation>
@@ -36008,7 +35976,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 coincide</numerusform>
             <numerusform>%1 coinciden</numerusform>
-            <numerusform>%1 coinciden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -36017,13 +35984,11 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>  ·  %1 coincide</numerusform>
             <numerusform>  ·  %1 coinciden</numerusform>
-            <numerusform>  ·  %1 coinciden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 resting</source>
         <translation>
-            <numerusform>%1 en espera</numerusform>
             <numerusform>%1 en espera</numerusform>
             <numerusform>%1 en espera</numerusform>
         </translation>
@@ -36033,589 +35998,518 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>%1 strike (%2)</comment>
         <translation>
             <numerusform>%1 strike (%2)</numerusform>
-            <numerusform>%1 de strikes (%2)</numerusform>
             <numerusform>%1 strikes (%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 coincide</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 coinciden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 coincidencias · futuros, FX, cripto + empresas cotizadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 está en un extremo %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 están en un extremo %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 price samples in %3m</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 muestra de precio en %3m</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 muestras de precio en %3m</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 (bracket stop)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 operación (stop del bracket)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 operaciones (stop del bracket)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pane maximum</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panel como máximo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 paneles como máximo</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawn</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dibujado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 dibujados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 already imported — skipped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ya importada — omitida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ya importadas — omitidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>replaying %1 of %2 trades</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>reproduciendo %1 de %2 operación</numerusform>
-            <numerusform></numerusform>
             <numerusform>reproduciendo %1 de %2 operaciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MISTAKES %1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ERRORES %1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>ERRORES %1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>En espera mientras haya %1 posición abierta — se reintentará en breve.</numerusform>
-            <numerusform></numerusform>
             <numerusform>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NUNCA ESTUVO A FAVOR</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NUNCA ESTUVIERON A FAVOR</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-REACTION</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SIN REACCIÓN</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SIN REACCIÓN</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SIN CINTA GRABADA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SIN CINTA GRABADA</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-R EXCLUDED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SIN R EXCLUIDO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SIN R EXCLUIDOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 no-stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sin stop</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sin stop</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 MORE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 MÁS</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 MÁS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 más</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more…</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 más…</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 más…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 OVERDUE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ATRASADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ATRASADOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DOWN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CAÍDO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CAÍDOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 HIT</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 COINCIDENCIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 COINCIDENCIAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>×%1 trades</source>
         <comment>×%1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>×%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>×%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 active · max cat %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 activa · cat. máx. %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 activas · cat. máx. %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
         <comment>Delete your only alert? This cannot be undone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>¿Eliminar su única alerta? Esto no se puede deshacer.</numerusform>
-            <numerusform></numerusform>
             <numerusform>¿Eliminar todas las alertas (%1 en total)? Esto no se puede deshacer.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>My voice notes (%1 in this span)</source>
         <comment>My voice note (%1 in this span)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mi nota de voz (%1 en este tramo)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mis notas de voz (%1 en este tramo)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ARMADA</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ARMADAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 LIBRO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 times</source>
         <comment>%1 time</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vez</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 veces</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 consecutive gamma updates</source>
         <comment>%1 consecutive gamma update</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 actualización de gamma</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 actualizaciones de gamma consecutivas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 acc.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 acc.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>COMPLETE · %1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>COMPLETADO · %1 acc.</numerusform>
-            <numerusform></numerusform>
             <numerusform>COMPLETADO · %1 acc.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Parent order complete — %1 sh filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Orden madre completada — %1 acc. ejecutada</numerusform>
-            <numerusform></numerusform>
             <numerusform>Orden madre completada — %1 acc. ejecutadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 OPEN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 ABIERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 ABIERTOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>top %1 of %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>top %1 de %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>top %1 de %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
         <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
         <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Desk armed — paper, %1 contracts: %2.</source>
         <comment>Desk armed — paper, %1 contract: %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
         <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
-            <numerusform></numerusform>
             <numerusform>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Record reset: %1 trades cleared; the count starts again from here.</source>
         <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sostenida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sostenidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 broke</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rota</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rotas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>PRINTS  ·  %1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>OPERACIONES  ·  %1 guardada</numerusform>
-            <numerusform></numerusform>
             <numerusform>OPERACIONES  ·  %1 guardadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 imbalances</source>
         <comment>%1 imbalance</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 desequilibrio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 desequilibrios</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
         <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Barrido: fallaron los %1 valores — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
         <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 folds (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 feeds</source>
         <comment>%1 feed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 feed</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 feeds</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 requests answered</source>
         <comment>%1 request answered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 solicitud respondida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 solicitudes respondidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 values</source>
         <comment>of %1 value</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 valor</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 valores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
-            <numerusform></numerusform>
             <numerusform>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ LAS %1 ejecuciones se leyeron como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</numerusform>
-            <numerusform></numerusform>
             <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 coincide</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 coinciden</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · %1 mostrado</numerusform>
-            <numerusform></numerusform>
             <numerusform> · %1 mostrados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Attempt %1 — %2 passed %3, %4:
 </source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Intento %1 — %2 %3 superada, %4:
 </numerusform>
-            <numerusform></numerusform>
             <numerusform>Intento %1 — %2 %3 superadas, %4:
 </numerusform>
         </translation>
@@ -36623,230 +36517,202 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>of %1 readable rules</source>
         <comment>of %1 readable rule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 regla legible</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 reglas legibles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 no evaluable</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 no evaluables</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</numerusform>
-            <numerusform></numerusform>
             <numerusform> · —% sostenido (%1 decididos; no doy una tasa por debajo de %2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars · %2 → %3</source>
         <comment>%1 bar · %2 → %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra · %2 → %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras · %2 → %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 without stops excluded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sin stop excluido</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sin stops excluidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 estimada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 estimadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LEDGER · %1 prints held, oldest %2.</source>
         <comment>LEDGER · %1 print held, oldest %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>REGISTRO · %1 operación guardada, la más antigua %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>REGISTRO · %1 operaciones guardadas, la más antigua %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, working orders cancelled on %1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>, órdenes activas canceladas en %1 símbolo más</numerusform>
-            <numerusform></numerusform>
             <numerusform>, órdenes activas canceladas en %1 símbolos más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>P(reach %1R target / %2 trades)</source>
         <comment>P(reach %1R target / %2 trade)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>P(alcanzar objetivo de %1R / %2 trade)</numerusform>
-            <numerusform></numerusform>
             <numerusform>P(alcanzar objetivo de %1R / %2 trades)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 clasificadas · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
         <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Arms %1 — %2 (%3 grandes capitalizaciones, no el índice de toda la NYSE)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 de %3 mostrados · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · ordenado por %2 · %3 mostrados de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
         <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
-            <numerusform></numerusform>
             <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nueva</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 nuevas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 aumentada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 aumentadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 reducida</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 reducidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 liquidada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 liquidadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 reducida</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 reducidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 cerrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 cerradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>(%1 caliente)</numerusform>
-            <numerusform></numerusform>
             <numerusform>(%1 calientes)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fondos patrocinadores en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fondo patrocinador en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un emisor esta semana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 emisores esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un emisor esta semana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 emisor esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>último día</numerusform>
-            <numerusform></numerusform>
             <numerusform>últimos %1 días</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DÍA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DÍAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DÍA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DÍA</numerusform>
         </translation>
     </message>
@@ -36855,7 +36721,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
         <translation>
             <numerusform>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</numerusform>
-            <numerusform>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</numerusform>
             <numerusform>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</numerusform>
         </translation>
     </message>
@@ -36863,7 +36728,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 buy</source>
         <translation>
             <numerusform>%1 presentación de compra</numerusform>
-            <numerusform>%1 de presentaciones de compra</numerusform>
             <numerusform>%1 presentaciones de compra</numerusform>
         </translation>
     </message>
@@ -36873,128 +36737,112 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 de venta</numerusform>
             <numerusform>%1 de venta</numerusform>
-            <numerusform>%1 de venta</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 emisor por ingresos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 emisores por ingresos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nuevo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 nuevos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dropped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 eliminado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 eliminados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 reworded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 reformulado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 reformulados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 unchanged</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sin cambios</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sin cambios</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more filers</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 declarante más</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 declarantes más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 employees</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 empleado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 empleados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 known brands</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 marca conocida</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 marcas conocidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more named</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 más citada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 más citadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 registered children</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 filial registrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 filiales registradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more offshore</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 más offshore</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 más offshore</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 jurisdictions</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 jurisdicción</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 jurisdicciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entities</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entidad</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entidades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 levels</source>
         <comment>%1 level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nivel</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 niveles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars (k=%2)</source>
         <comment>%1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras (k=%2)</numerusform>
         </translation>
     </message>
@@ -37003,22 +36851,19 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1d</numerusform>
             <numerusform>%1d</numerusform>
-            <numerusform>%1d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 semana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 semanas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Year</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 año</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 años</numerusform>
         </translation>
     </message>
@@ -37026,115 +36871,102 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>+%1 more...</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 más...</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
         <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</numerusform>
-            <numerusform></numerusform>
             <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Replaced %1 occurrences.</source>
         <comment>Replaced %1 occurrence.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ocurrencia reemplazada.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ocurrencias reemplazadas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more symbols</source>
         <comment>+%1 more symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 símbolo más</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 símbolos más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 tests</source>
         <comment>%1 test</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 prueba</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pruebas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more levels</source>
         <comment>+%1 more level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nivel más</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 niveles más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dead levels — cleanup</source>
         <comment>%1 dead level — cleanup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nivel muerto — limpieza</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 niveles muertos — limpieza</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FEEDS STALE · %1 ideas ranked</source>
         <comment>FEEDS STALE · %1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FEEDS DESACTUALIZADOS · %1 idea clasificada</numerusform>
-            <numerusform></numerusform>
             <numerusform>FEEDS DESACTUALIZADOS · %1 ideas clasificadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ideas ranked</source>
         <comment>%1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 idea clasificada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ideas clasificadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA WALLS · %1 strikes beyond view</source>
         <comment>GAMMA WALLS · %1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MUROS GAMMA · %1 strike fuera de vista</numerusform>
-            <numerusform></numerusform>
             <numerusform>MUROS GAMMA · %1 strikes fuera de vista</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ticks</source>
         <comment>%1 tick</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tick</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ticks</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 study panes not shown - %2</source>
         <comment>+%1 study not shown - %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 estudio no mostrado - %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 paneles de estudio no mostrados - %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %1 Drawings</source>
         <comment>Delete %1 Drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Eliminar %1 dibujo</numerusform>
-            <numerusform></numerusform>
             <numerusform>Eliminar %1 dibujos</numerusform>
         </translation>
     </message>
@@ -37142,304 +36974,270 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 with no fee data</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sin datos de tarifas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: no fee data on %1 trades — those nets are gross</source>
         <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Comisiones: sin datos de tarifas en %1 trade — esos netos son brutos</numerusform>
-            <numerusform></numerusform>
             <numerusform>Comisiones: sin datos de tarifas en %1 trades — esos netos son brutos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: %1 trades estimated from your schedule</source>
         <comment>Commissions: %1 trade estimated from your schedule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Comisiones: %1 trade estimado según su tarifario</numerusform>
-            <numerusform></numerusform>
             <numerusform>Comisiones: %1 trades estimados según su tarifario</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 SYMBOLS</source>
         <comment>%1 SYMBOL</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SÍMBOLO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SÍMBOLOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Vol %1  -  %2 bars</source>
         <comment>Vol %1  -  %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Vol %1  -  %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Vol %1  -  %2 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 seconds</source>
         <comment>%1 second</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 segundo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 segundos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more conditions on this setup</source>
         <comment>+%1 more condition on this setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 condición más en este setup</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 condiciones más en este setup</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
         <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesión</numerusform>
-            <numerusform></numerusform>
             <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesiones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>max %1 contracts</source>
         <comment>max %1 contract</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>máx. %1 contrato</numerusform>
-            <numerusform></numerusform>
             <numerusform>máx. %1 contratos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>min %1 days</source>
         <comment>min %1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mín. %1 día</numerusform>
-            <numerusform></numerusform>
             <numerusform>mín. %1 días</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>grading %1 of %2 fills</source>
         <comment>grading %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>calificando %1 de %2 ejecución</numerusform>
-            <numerusform></numerusform>
             <numerusform>calificando %1 de %2 ejecuciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>You closed %1 trades</source>
         <comment>You closed %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cerró %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cerró %1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 sessions this month.</source>
         <comment>across %1 session this month.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>en %1 sesión este mes.</numerusform>
-            <numerusform></numerusform>
             <numerusform>en %1 sesiones este mes.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
         <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 operación completa cerrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 operaciones completas cerradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 images</source>
         <comment>%1 image</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 imagen</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 imágenes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target not reached in %1 sessions: %2 of %3</source>
         <comment>Target not reached in %1 session: %2 of %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Objetivo no alcanzado en %1 sesión: %2 de %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>Objetivo no alcanzado en %1 sesiones: %2 de %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Max %1 contracts: this order could take you to %2</source>
         <comment>Max %1 contract: this order could take you to %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Máx. %1 contrato: esta orden podría llevarlo a %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>Máx. %1 contratos: esta orden podría llevarlo a %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 captures recorded but missing from disk</source>
         <comment>%1 capture recorded but missing from disk</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 captura registrada pero ausente del disco</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 capturas registradas pero ausentes del disco</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 CAPTURES</source>
         <comment>%1 CAPTURE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CAPTURA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CAPTURAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES</source>
         <comment>%1 TRADE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1  (%2 rows)</source>
         <comment>%1  (%2 row)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1  (%2 fila)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1  (%2 filas)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills parsed</source>
         <comment>%1 fill parsed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ejecución analizada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ejecuciones analizadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 non-fill rows filtered</source>
         <comment>%1 non-fill row filtered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fila sin ejecución filtrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 filas sin ejecución filtradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>→ %1 round trips</source>
         <comment>→ %1 round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>→ %1 operación completa</numerusform>
-            <numerusform></numerusform>
             <numerusform>→ %1 operaciones completas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
         <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows skipped</source>
         <comment>%1 row skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fila omitida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 filas omitidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking %1 fills…</source>
         <comment>booking %1 fill…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrando %1 ejecución…</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrando %1 ejecuciones…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking… %1 of %2 fills</source>
         <comment>booking… %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrando… %1 de %2 ejecución</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrando… %1 de %2 ejecuciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete “%1” and its %2 connections?</source>
         <comment>Delete “%1” and its %2 connection?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>¿Eliminar “%1” y su %2 conexión?</numerusform>
-            <numerusform></numerusform>
             <numerusform>¿Eliminar “%1” y sus %2 conexiones?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
         <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se elimina la %1 conexión de este nodo. ¿Continuar?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se eliminan las %1 conexiones de este nodo. ¿Continuar?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 scratches</source>
         <comment>%1 scratch</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade nulo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades nulos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
         <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
         </translation>
     </message>
@@ -37447,133 +37245,118 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades auto-logged today</source>
         <comment>%1 trade auto-logged today</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade registrado automáticamente hoy</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades registrados automáticamente hoy</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Copied %1 tags from the trade above</source>
         <comment>Copied %1 tag from the trade above</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Se copió %1 etiqueta del trade de arriba</numerusform>
-            <numerusform></numerusform>
             <numerusform>Se copiaron %1 etiquetas del trade de arriba</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>onto %1 trades.</source>
         <comment>onto %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>a %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>a %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cleared tags on %1 trades.</source>
         <comment>Cleared tags on %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Etiquetas borradas en %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Etiquetas borradas en %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Tagged %1 trades.</source>
         <comment>Tagged %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade etiquetado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades etiquetados.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades</source>
         <comment>this trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>este trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exporting %1 trades…</source>
         <comment>Exporting %1 trade…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Exportando %1 trade…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Exportando %1 trades…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exported %1 trades → %2</source>
         <comment>Exported %1 trade → %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade exportado → %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades exportados → %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 minutes</source>
         <comment>1 minute</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 minuto</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 more alerts fired, the last: %2</source>
         <comment>%1 more alert fired: %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 alerta más disparada: %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 alertas más disparadas, la última: %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>· %1 visits</source>
         <comment>· %1 visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>· %1 visita</numerusform>
-            <numerusform></numerusform>
             <numerusform>· %1 visitas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>only %1 separate visits</source>
         <comment>only %1 separate visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>solo %1 visita separada</numerusform>
-            <numerusform></numerusform>
             <numerusform>solo %1 visitas separadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes beyond view</source>
         <comment>%1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike fuera de la vista</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes fuera de la vista</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES — NO CURVE</source>
         <comment>%1 TRADE — NO CURVE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE — SIN CURVA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES — SIN CURVA</numerusform>
         </translation>
     </message>
@@ -37583,222 +37366,197 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation type="unfinished">
             <numerusform>1 BARRA</numerusform>
             <numerusform></numerusform>
-            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>SALES EXPECTATION · LAST %1 MONTHS</source>
         <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>RETAIL YoY · LAST %1 MONTHS</source>
         <comment>RETAIL YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MINORISTAS YoY · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>MINORISTAS YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>NOWCAST · LAST %1 QUARTERS</source>
         <comment>NOWCAST · LAST %1 QUARTER</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>OUTPUT YoY · LAST %1 MONTHS</source>
         <comment>OUTPUT YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>PRODUCCIÓN YoY · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>PRODUCCIÓN YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
         <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>SOLICITUDES INICIALES · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>V/U RATIO · LAST %1 MONTHS</source>
         <comment>V/U RATIO · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RATIO V/U · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>RATIO V/U · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
         <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</numerusform>
-            <numerusform></numerusform>
             <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMOS %1 TRIM.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
         <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRECIMIENTO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACTIVITY · LAST %1 MONTHS</source>
         <comment>ACTIVITY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACTIVIDAD · ÚLTIMO %1 MES</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACTIVIDAD · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL DEMAND · LAST %1 WEEKS</source>
         <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 subsidiaries</source>
         <comment>%1 subsidiary</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 subsidiaria</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 subsidiarias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 prints</source>
         <comment>showing %1 of %2 print</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrando %1 de %2 dato</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrando %1 de %2 datos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 speeches</source>
         <comment>%1 speech</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 discurso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 discursos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
         <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TREND · LAST %1 WEEKS</source>
         <comment>TREND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TENDENCIA · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>TENDENCIA · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACCEPTED · LAST %1 OPS</source>
         <comment>ACCEPTED · LAST %1 OP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACEPTADO · ÚLTIMA %1 OP</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACEPTADO · ÚLTIMAS %1 OPS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
         <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>B/C = demanda · Ind% = extranjero · %1 subasta/90d</numerusform>
-            <numerusform></numerusform>
             <numerusform>B/C = demanda · Ind% = extranjero · %1 subastas/90d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>CONSENSUS — %1 analysts</source>
         <comment>CONSENSUS — %1 analyst</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONSENSO — %1 analista</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONSENSO — %1 analistas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 peers</source>
         <comment>of %1 peer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 par</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 pares</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drug actions</source>
         <comment>%1 drug action</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 decisión sobre medicamentos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 decisiones sobre medicamentos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 recalls</source>
         <comment>%1 recall</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 retiro</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 retiros</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sessions</source>
         <comment>%1 of %2 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 sesión</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 sesiones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Avg %1 sectors</source>
         <comment>Avg %1 sector</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Prom. %1 sector</numerusform>
-            <numerusform></numerusform>
             <numerusform>Prom. %1 sectores</numerusform>
         </translation>
     </message>
@@ -37806,250 +37564,222 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 vessels · %2 near chokepoints</source>
         <comment>%1 vessel · %2 near chokepoints</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 buque · %2 cerca de pasos estratégicos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 buques · %2 cerca de pasos estratégicos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 jurisdictions · %2 comprehensive</source>
         <comment>%1 jurisdiction · %2 comprehensive</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 jurisdicción · %2 integrales</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 jurisdicciones · %2 integrales</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ships near 7 straits · freight</source>
         <comment>%1 ship near 7 straits · freight</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barco cerca de 7 estrechos · fletes</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barcos cerca de 7 estrechos · fletes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 strikes</source>
         <comment>showing %1 of %2 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrando %1 de %2 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrando %1 de %2 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes</source>
         <comment>%1 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries unread</source>
         <comment>%1 expiry unread</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vencimiento sin leer</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vencimientos sin leer</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 BARS</source>
         <comment>%1 · %2 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 BARRA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 bars</source>
         <comment>%1 · %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 PATHS</source>
         <comment>%1 · %2 PATH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRAYECTORIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRAYECTORIAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
         <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</numerusform>
-            <numerusform></numerusform>
             <numerusform>abanico de movimiento browniano geométrico — %1 trayectorias · cono de percentiles ±σ empírico</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MONTE-CARLO · %1 paths · %2d</source>
         <comment>MONTE-CARLO · %1 path · %2d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MONTE CARLO · %1 trayectoria · %2d</numerusform>
-            <numerusform></numerusform>
             <numerusform>MONTE CARLO · %1 trayectorias · %2d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days with a close &lt;= 0 left out</source>
         <comment>%1 day with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 día con cierre &lt;= 0 excluido</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 días con cierre &lt;= 0 excluidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bar times with a close &lt;= 0 left out</source>
         <comment>%1 bar time with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 hora de barra con cierre &lt;= 0 excluida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 horas de barra con cierre &lt;= 0 excluidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>— · %1 bars</source>
         <comment>— · %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>— · %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>— · %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lines · tailing</source>
         <comment>%1 line · tailing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 línea · siguiendo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 líneas · siguiendo</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
         <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 símbolos  ·  ★ / clic derecho para fijar favoritos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels</source>
         <comment>%1 panel</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panel</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 paneles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 monitors</source>
         <comment>across %1 monitor</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>en %1 monitor</numerusform>
-            <numerusform></numerusform>
             <numerusform>en %1 monitores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels moved into the main window because their monitor is not connected.</source>
         <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panel movido a la ventana principal porque su monitor no está conectado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
         <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
         <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace exported to %1 (%2 settings)</source>
         <comment>Workspace exported to %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Espacio de trabajo exportado a %1 (%2 ajuste)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Espacio de trabajo exportado a %1 (%2 ajustes)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace imported from %1 (%2 settings)</source>
         <comment>Workspace imported from %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Espacio de trabajo importado desde %1 (%2 ajuste)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Espacio de trabajo importado desde %1 (%2 ajustes)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 MATCHES</source>
         <comment>%1 MATCH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 COINCIDENCIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 COINCIDENCIAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 FIRINGS</source>
         <comment>%1 FIRING</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DISPARO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DISPAROS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
         <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
         <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras descartadas (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
         </translation>
     </message>
@@ -38058,16 +37788,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <comment>%1 hour</comment>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 horas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 bars</source>
         <comment>+%1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 barras</numerusform>
         </translation>
     </message>
@@ -38075,79 +37803,70 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entries — arrows walk them, typing filters.</source>
         <comment>%1 entry — arrows walk it, typing filters.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entrada — las flechas la recorren, escribir filtra.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entradas — las flechas las recorren, escribir filtra.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ROUND TRIPS</source>
         <comment>%1 ROUND TRIP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 OPERACIÓN COMPLETA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 OPERACIONES COMPLETAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 PANELS OPEN</source>
         <comment>%1 PANEL OPEN</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 PANEL ABIERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 PANELES ABIERTOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>working orders cancelled on %1 symbols — no open positions</source>
         <comment>working orders cancelled on %1 symbol — no open positions</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</numerusform>
-            <numerusform></numerusform>
             <numerusform>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>for %1 positions</source>
         <comment>for %1 position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>para %1 posición</numerusform>
-            <numerusform></numerusform>
             <numerusform>para %1 posiciones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Receiving — %1 bars</source>
         <comment>Receiving — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Recibiendo — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Recibiendo — %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Complete — %1 bars</source>
         <comment>Complete — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Completo — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Completo — %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols</source>
         <comment>1 symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 símbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 símbolos</numerusform>
         </translation>
     </message>
@@ -38155,70 +37874,62 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1 protective stops working - trailing needs exactly one</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 stops de protección activos - el trailing necesita exactamente uno</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled — %1 slices remaining</source>
         <comment>Cancelled — %1 slice remaining</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cancelado — queda %1 tramo</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cancelado — quedan %1 tramos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>… +%1 more slices</source>
         <comment>… +%1 more slice</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>… +%1 tramo más</numerusform>
-            <numerusform></numerusform>
             <numerusform>… +%1 tramos más</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>over %1 sessions</source>
         <comment>over %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>en %1 sesión</numerusform>
-            <numerusform></numerusform>
             <numerusform>en %1 sesiones</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
         <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 calls</source>
         <comment>1 call</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 aviso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 avisos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Normalizing %1 cues…</source>
         <comment>Normalizing %1 cue…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Normalizando %1 sonido…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Normalizando %1 sonidos…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Voice: Ship voice — %1 clips loaded</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Voz: voz de la nave — %1 clip cargado</numerusform>
-            <numerusform></numerusform>
             <numerusform>Voz: voz de la nave — %1 clips cargados</numerusform>
         </translation>
     </message>

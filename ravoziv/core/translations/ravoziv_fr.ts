@@ -30968,6 +30968,42 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La réponse %1 de %2 a été refusée (%3). Rien n’en a été conservé.</translation>
     </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordent</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordent</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en attente</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de dépôts d&apos;achat</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de vente</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1j</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35629,207 +35665,184 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message numerus="yes">
         <source>%1 MATCHES</source>
         <comment>%1 MATCH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CORRESPONDANCE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CORRESPONDANCES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 FIRINGS</source>
         <comment>%1 FIRING</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DÉCLENCHEMENT</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DÉCLENCHEMENTS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
         <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</numerusform>
-            <numerusform></numerusform>
             <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séances</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Copied %1 tags from the trade above</source>
         <comment>Copied %1 tag from the trade above</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tag copié depuis le trade au-dessus</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tags copiés depuis le trade au-dessus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>onto %1 trades.</source>
         <comment>onto %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cleared tags on %1 trades.</source>
         <comment>Cleared tags on %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tags effacés sur %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Tags effacés sur %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Tagged %1 trades.</source>
         <comment>Tagged %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade tagué.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades tagués.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 scratches</source>
         <comment>%1 scratch</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade nul</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades nuls</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
         <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target not reached in %1 sessions: %2 of %3</source>
         <comment>Target not reached in %1 session: %2 of %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Objectif non atteint en %1 séance : %2 sur %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>Objectif non atteint en %1 séances : %2 sur %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 captures recorded but missing from disk</source>
         <comment>%1 capture recorded but missing from disk</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 capture enregistrée mais absente du disque</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 captures enregistrées mais absentes du disque</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>You closed %1 trades</source>
         <comment>You closed %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Vous avez clôturé %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>Vous avez clôturé %1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 sessions this month.</source>
         <comment>across %1 session this month.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1 séance ce mois-ci.</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1 séances ce mois-ci.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
         <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 tests</source>
         <comment>%1 test</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 test</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tests</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more levels</source>
         <comment>+%1 more level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 niveau de plus</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 niveaux de plus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dead levels — cleanup</source>
         <comment>%1 dead level — cleanup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 niveau mort — nettoyage</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 niveaux morts — nettoyage</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: no fee data on %1 trades — those nets are gross</source>
         <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</numerusform>
-            <numerusform></numerusform>
             <numerusform>Commissions : pas de données de frais sur %1 trades — ces nets sont bruts</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: %1 trades estimated from your schedule</source>
         <comment>Commissions: %1 trade estimated from your schedule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Commissions : %1 trade estimé selon votre grille</numerusform>
-            <numerusform></numerusform>
             <numerusform>Commissions : %1 trades estimés selon votre grille</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 study panes not shown - %2</source>
         <comment>+%1 study not shown - %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 étude non affichée - %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 volets d&apos;études non affichés - %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols</source>
         <comment>1 symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 symbole</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 symboles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 calls</source>
         <comment>1 call</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 annonce</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 annonces</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 minutes</source>
         <comment>1 minute</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 minute</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 minutes</numerusform>
         </translation>
     </message>
@@ -35839,1514 +35852,1343 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation type="unfinished">
             <numerusform>%1 BARRE</numerusform>
             <numerusform></numerusform>
-            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars</source>
         <comment>1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades</source>
         <comment>this trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 seconds</source>
         <comment>%1 second</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 seconde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 secondes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes beyond view</source>
         <comment>%1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike hors de la vue</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes hors de la vue</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>· %1 visits</source>
         <comment>· %1 visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>· %1 visite</numerusform>
-            <numerusform></numerusform>
             <numerusform>· %1 visites</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>only %1 separate visits</source>
         <comment>only %1 separate visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>seulement %1 visite distincte</numerusform>
-            <numerusform></numerusform>
             <numerusform>seulement %1 visites distinctes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills parsed</source>
         <comment>%1 fill parsed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 exécution analysée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 exécutions analysées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>→ %1 round trips</source>
         <comment>→ %1 round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>→ %1 aller-retour</numerusform>
-            <numerusform></numerusform>
             <numerusform>→ %1 allers-retours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 heure</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 heures</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 bars</source>
         <comment>+%1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
         <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barres écartées (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 speeches</source>
         <comment>%1 speech</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 discours</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 discours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TREND · LAST %1 WEEKS</source>
         <comment>TREND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TENDANCE · %1 DERNIÈRE SEMAINE</numerusform>
-            <numerusform></numerusform>
             <numerusform>TENDANCE · %1 DERNIÈRES SEMAINES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACCEPTED · LAST %1 OPS</source>
         <comment>ACCEPTED · LAST %1 OP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACCEPTÉ · %1 DERNIÈRE OP</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACCEPTÉ · %1 DERNIÈRES OPS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>OUTPUT YoY · LAST %1 MONTHS</source>
         <comment>OUTPUT YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>PRODUCTION YoY · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>PRODUCTION YoY · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>V/U RATIO · LAST %1 MONTHS</source>
         <comment>V/U RATIO · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RATIO V/U · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>RATIO V/U · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>SALES EXPECTATION · LAST %1 MONTHS</source>
         <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
         <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</numerusform>
-            <numerusform></numerusform>
             <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIERS TRIM.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>RETAIL YoY · LAST %1 MONTHS</source>
         <comment>RETAIL YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DÉTAIL YoY · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>DÉTAIL YoY · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
         <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</numerusform>
-            <numerusform></numerusform>
             <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRES SEMAINES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>NOWCAST · LAST %1 QUARTERS</source>
         <comment>NOWCAST · LAST %1 QUARTER</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>NOWCAST · %1 DERNIER TRIMESTRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>NOWCAST · %1 DERNIERS TRIMESTRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL DEMAND · LAST %1 WEEKS</source>
         <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</numerusform>
-            <numerusform></numerusform>
             <numerusform>DEMANDE TOTALE · %1 DERNIÈRES SEMAINES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
         <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CROISSANCE M2 YoY · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>CROISSANCE M2 YoY · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACTIVITY · LAST %1 MONTHS</source>
         <comment>ACTIVITY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACTIVITÉ · %1 DERNIER MOIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACTIVITÉ · %1 DERNIERS MOIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Avg %1 sectors</source>
         <comment>Avg %1 sector</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Moy. %1 secteur</numerusform>
-            <numerusform></numerusform>
             <numerusform>Moy. %1 secteurs</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drug actions</source>
         <comment>%1 drug action</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 décision sur médicaments</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 décisions sur médicaments</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 recalls</source>
         <comment>%1 recall</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rappel</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rappels</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes</source>
         <comment>%1 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries unread</source>
         <comment>%1 expiry unread</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 échéance non lue</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 échéances non lues</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 subsidiaries</source>
         <comment>%1 subsidiary</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 filiale</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 filiales</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ideas ranked</source>
         <comment>%1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 idée classée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 idées classées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FEEDS STALE · %1 ideas ranked</source>
         <comment>FEEDS STALE · %1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FLUX PÉRIMÉS · %1 idée classée</numerusform>
-            <numerusform></numerusform>
             <numerusform>FLUX PÉRIMÉS · %1 idées classées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more symbols</source>
         <comment>+%1 more symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 symbole de plus</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 symboles de plus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 SYMBOLS</source>
         <comment>%1 SYMBOL</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SYMBOLE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SYMBOLES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Voice: Ship voice — %1 clips loaded</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Voix : voix du vaisseau — %1 clip chargé</numerusform>
-            <numerusform></numerusform>
             <numerusform>Voix : voix du vaisseau — %1 clips chargés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 PANELS OPEN</source>
         <comment>%1 PANEL OPEN</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 PANNEAU OUVERT</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 PANNEAUX OUVERTS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entries — arrows walk them, typing filters.</source>
         <comment>%1 entry — arrows walk it, typing filters.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entrée — les flèches la parcourent, la saisie filtre.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entrées — les flèches les parcourent, la saisie filtre.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ROUND TRIPS</source>
         <comment>%1 ROUND TRIP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ALLER-RETOUR</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ALLERS-RETOURS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>— · %1 bars</source>
         <comment>— · %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>— · %1 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>— · %1 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %1 Drawings</source>
         <comment>Delete %1 Drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Supprimer %1 tracé</numerusform>
-            <numerusform></numerusform>
             <numerusform>Supprimer %1 tracés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>… +%1 more slices</source>
         <comment>… +%1 more slice</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>… +%1 tranche de plus</numerusform>
-            <numerusform></numerusform>
             <numerusform>… +%1 tranches de plus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled — %1 slices remaining</source>
         <comment>Cancelled — %1 slice remaining</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Annulé — %1 tranche restante</numerusform>
-            <numerusform></numerusform>
             <numerusform>Annulé — %1 tranches restantes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lines · tailing</source>
         <comment>%1 line · tailing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ligne · suivi</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 lignes · suivi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
         <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 symbole  ·  ★ / clic droit pour épingler des favoris</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 symboles  ·  ★ / clic droit pour épingler des favoris</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Receiving — %1 bars</source>
         <comment>Receiving — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Réception — %1 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>Réception — %1 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Complete — %1 bars</source>
         <comment>Complete — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Terminé — %1 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>Terminé — %1 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>CONSENSUS — %1 analysts</source>
         <comment>CONSENSUS — %1 analyst</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONSENSUS — %1 analyste</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONSENSUS — %1 analystes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 peers</source>
         <comment>of %1 peer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1 pair</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1 pairs</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA WALLS · %1 strikes beyond view</source>
         <comment>GAMMA WALLS · %1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MURS GAMMA · %1 strike hors vue</numerusform>
-            <numerusform></numerusform>
             <numerusform>MURS GAMMA · %1 strikes hors vue</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more conditions on this setup</source>
         <comment>+%1 more condition on this setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 condition de plus sur ce setup</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 conditions de plus sur ce setup</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
         <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</numerusform>
-            <numerusform></numerusform>
             <numerusform>éventail de mouvement brownien géométrique — %1 trajectoires · cône de centiles ±σ empirique</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>max %1 contracts</source>
         <comment>max %1 contract</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>max %1 contrat</numerusform>
-            <numerusform></numerusform>
             <numerusform>max %1 contrats</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>min %1 days</source>
         <comment>min %1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>min %1 jour</numerusform>
-            <numerusform></numerusform>
             <numerusform>min %1 jours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ships near 7 straits · freight</source>
         <comment>%1 ship near 7 straits · freight</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 navire près de 7 détroits · fret</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navires près de 7 détroits · fret</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete “%1” and its %2 connections?</source>
         <comment>Delete “%1” and its %2 connection?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Supprimer “%1” et sa %2 connexion ?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Supprimer “%1” et ses %2 connexions ?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
         <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime les %1 connexions de ce nœud. Continuer ?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ticks</source>
         <comment>%1 tick</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tick</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ticks</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
         <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</numerusform>
-            <numerusform></numerusform>
             <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
         <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
         <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels moved into the main window because their monitor is not connected.</source>
         <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
         <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Replaced %1 occurrences.</source>
         <comment>Replaced %1 occurrence.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 occurrence remplacée.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 occurrences remplacées.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 non-fill rows filtered</source>
         <comment>%1 non-fill row filtered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ligne hors exécution filtrée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 lignes hors exécution filtrées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows skipped</source>
         <comment>%1 row skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ligne ignorée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 lignes ignorées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking %1 fills…</source>
         <comment>booking %1 fill…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>comptabilisation de %1 exécution…</numerusform>
-            <numerusform></numerusform>
             <numerusform>comptabilisation de %1 exécutions…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades auto-logged today</source>
         <comment>%1 trade auto-logged today</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade journalisé automatiquement aujourd&apos;hui</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades journalisés automatiquement aujourd&apos;hui</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exporting %1 trades…</source>
         <comment>Exporting %1 trade…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Export de %1 trade…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Export de %1 trades…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exported %1 trades → %2</source>
         <comment>Exported %1 trade → %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade exporté → %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades exportés → %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days with a close &lt;= 0 left out</source>
         <comment>%1 day with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 jour avec une clôture &lt;= 0 écarté</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 jours avec une clôture &lt;= 0 écartés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bar times with a close &lt;= 0 left out</source>
         <comment>%1 bar time with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 horodatage de barre avec clôture &lt;= 0 exclu</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 horodatages de barre avec clôture &lt;= 0 exclus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>working orders cancelled on %1 symbols — no open positions</source>
         <comment>working orders cancelled on %1 symbol — no open positions</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ordres en cours annulés sur %1 symbole — aucune position ouverte</numerusform>
-            <numerusform></numerusform>
             <numerusform>ordres en cours annulés sur %1 symboles — aucune position ouverte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Normalizing %1 cues…</source>
         <comment>Normalizing %1 cue…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Normalisation de %1 son…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Normalisation de %1 sons…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 more alerts fired, the last: %2</source>
         <comment>%1 more alert fired: %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 alerte de plus déclenchée : %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 alertes de plus déclenchées, la dernière : %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
         <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Seulement %1 barres enregistrées reçues pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 vessels · %2 near chokepoints</source>
         <comment>%1 vessel · %2 near chokepoints</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 navire · %2 près des détroits</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navires · %2 près des détroits</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 jurisdictions · %2 comprehensive</source>
         <comment>%1 jurisdiction · %2 comprehensive</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 juridiction · %2 globales</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 juridictions · %2 globales</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MONTE-CARLO · %1 paths · %2d</source>
         <comment>MONTE-CARLO · %1 path · %2d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MONTE CARLO · %1 trajectoire · %2j</numerusform>
-            <numerusform></numerusform>
             <numerusform>MONTE CARLO · %1 trajectoires · %2j</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace exported to %1 (%2 settings)</source>
         <comment>Workspace exported to %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Espace de travail exporté vers %1 (%2 paramètre)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Espace de travail exporté vers %1 (%2 paramètres)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace imported from %1 (%2 settings)</source>
         <comment>Workspace imported from %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Espace de travail importé depuis %1 (%2 paramètre)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Espace de travail importé depuis %1 (%2 paramètres)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 bars</source>
         <comment>%1 · %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 PATHS</source>
         <comment>%1 · %2 PATH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRAJECTOIRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRAJECTOIRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 BARS</source>
         <comment>%1 · %2 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 BARRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 BARRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Vol %1  -  %2 bars</source>
         <comment>Vol %1  -  %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Vol %1  -  %2 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>Vol %1  -  %2 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1  (%2 rows)</source>
         <comment>%1  (%2 row)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1  (%2 ligne)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1  (%2 lignes)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Max %1 contracts: this order could take you to %2</source>
         <comment>Max %1 contract: this order could take you to %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Max %1 contrat : cet ordre pourrait vous amener à %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>Max %1 contrats : cet ordre pourrait vous amener à %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Renko, %1 point bricks</source>
         <comment>Renko, 1 point bricks</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Renko, briques de %1 point</numerusform>
-            <numerusform></numerusform>
             <numerusform>Renko, briques de %1 points</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES — NO CURVE</source>
         <comment>%1 TRADE — NO CURVE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE — PAS DE COURBE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES — PAS DE COURBE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels</source>
         <comment>%1 panel</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 panneau</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 panneaux</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 monitors</source>
         <comment>across %1 monitor</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1 écran</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1 écrans</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>for %1 positions</source>
         <comment>for %1 position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>pour %1 position</numerusform>
-            <numerusform></numerusform>
             <numerusform>pour %1 positions</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aller-retour clôturé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 allers-retours clôturés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 images</source>
         <comment>%1 image</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 image</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 images</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking… %1 of %2 fills</source>
         <comment>booking… %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>comptabilisation… %1 sur %2 exécution</numerusform>
-            <numerusform></numerusform>
             <numerusform>comptabilisation… %1 sur %2 exécutions</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>over %1 sessions</source>
         <comment>over %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1 séance</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1 séances</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 CAPTURES</source>
         <comment>%1 CAPTURE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CAPTURE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CAPTURES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES</source>
         <comment>%1 TRADE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>grading %1 of %2 fills</source>
         <comment>grading %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>évaluation de %1 sur %2 exécution</numerusform>
-            <numerusform></numerusform>
             <numerusform>évaluation de %1 sur %2 exécutions</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 prints</source>
         <comment>showing %1 of %2 print</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>affichage de %1 sur %2 publication</numerusform>
-            <numerusform></numerusform>
             <numerusform>affichage de %1 sur %2 publications</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 strikes</source>
         <comment>showing %1 of %2 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>affichage de %1 sur %2 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>affichage de %1 sur %2 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sessions</source>
         <comment>%1 of %2 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 séance</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 séances</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
         <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trips</source>
         <comment>of %1 trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup</source>
         <comment>%1 %2 carries a playbook setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aller-retour %2 a un setup du playbook</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 allers-retours %2 ont un setup du playbook</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 armed a protective stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aller-retour %2 a armé un stop de protection</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 allers-retours %2 ont armé un stop de protection</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 written up</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aller-retour %2 documenté</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 allers-retours %2 documentés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>score %1%2 over %3 marks</source>
         <comment>score %1%2 over %3 mark</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>score %1%2 sur %3 marque</numerusform>
-            <numerusform></numerusform>
             <numerusform>score %1%2 sur %3 marques</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of those %1 sessions</source>
         <comment>of those %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de ces %1 séances</numerusform>
-            <numerusform></numerusform>
             <numerusform>de ces %1 séances</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 finished green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 a fini dans le vert.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 ont fini dans le vert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 winners</source>
         <comment>%1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 gagnant</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 gagnants</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 losers</source>
         <comment>%1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 perdant</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 perdants</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 winners</source>
         <comment>your %1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>votre %1 gagnant</numerusform>
-            <numerusform></numerusform>
             <numerusform>vos %1 gagnants</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 losers</source>
         <comment>your %1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>votre %1 perdant</numerusform>
-            <numerusform></numerusform>
             <numerusform>vos %1 perdants</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 COULD NOT BE FETCHED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 N&apos;ONT PAS PU ÊTRE RÉCUPÉRÉS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 filers</source>
         <comment>of %1 filer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
         <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 facts match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 fait correspond</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 faits correspondent</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 facts</source>
         <comment>%1 fact</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fait</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 faits</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sections</source>
         <comment>%1 section</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 section</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sections</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 symbols unavailable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 symbole indisponible</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 symboles indisponibles</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 FEEDS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 FLUX</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 FLUX</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows</source>
         <comment>%1 row</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ligne</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 lignes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 working</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 en cours</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 en cours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 exécuté</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 exécutés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 cancelled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 annulé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 annulés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawings</source>
         <comment>%1 drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tracé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tracés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 studies</source>
         <comment>%1 study</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 étude</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 études</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 change points</source>
         <comment>%1 change point</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 point de rupture</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 points de rupture</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 returns</source>
         <comment>%1 return</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rendement</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rendements</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 mappings written</source>
         <comment>%1 mapping written</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 association écrite</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 associations écrites</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 skipped or rejected</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ignorée ou rejetée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ignorées ou rejetées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 files in the library%2.</source>
         <comment>%1 file in the library%2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fichier dans la bibliothèque%2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fichiers dans la bibliothèque%2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
         <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills imported</source>
         <comment>%1 fill imported</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 exécution importée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 exécutions importées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 duplicates skipped</source>
         <comment>%1 duplicate skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 doublon ignoré</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 doublons ignorés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 round trips formed</source>
         <comment>%1 round trip formed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aller-retour formé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 allers-retours formés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 open positions</source>
         <comment>%1 open position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 position ouverte</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 positions ouvertes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
         <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</numerusform>
-            <numerusform></numerusform>
             <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargées).</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target reached: balance %1 on day %2, %3 days traded</source>
         <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Objectif atteint : solde %1 au jour %2, %3 jour tradé</numerusform>
-            <numerusform></numerusform>
             <numerusform>Objectif atteint : solde %1 au jour %2, %3 jours tradés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
         <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 période</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 périodes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
         <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 quakes · max M%2%3</source>
         <comment>%1 quake · max M%2%3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 séisme · max M%2%3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 séismes · max M%2%3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 series · %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 série · %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 séries · %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>~%1 forecasters%2</source>
         <comment>~%1 forecaster%2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>~%1 prévisionniste%2</numerusform>
-            <numerusform></numerusform>
             <numerusform>~%1 prévisionnistes%2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
         <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</numerusform>
-            <numerusform></numerusform>
             <numerusform>Calculé à partir de %1 exécutions journalisées · Vérifié par votre journal Quorvane</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
         <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jours ou %4 · images seulement si elles tiennent %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
         <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 → %2 · %3 barre · répartition achat/vente sur %4</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 → %2 · %3 barres · répartition achat/vente sur %4</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
         <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchements (95% : %4 à %5), toutes barres %6</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
         <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRES : %2 déclenchements distincts, trop peu pour juger (il en faut %3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
         <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchements échantillonnés sont identiques avec seulement les barres jusqu&apos;à eux.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 earlier sessions</source>
         <comment>of %1 earlier session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>parmi %1 séance antérieure</numerusform>
-            <numerusform></numerusform>
             <numerusform>parmi %1 séances antérieures</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes near the money</source>
         <comment>%1 strike near the money</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike proche de la monnaie</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes proches de la monnaie</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries</source>
         <comment>%1 expiry</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 échéance</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 échéances</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sym</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sym</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sym</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>2nd: %1 bars (k=%2)</source>
         <comment>2nd: %1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>2e : %1 barre (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>2e : %1 barres (k=%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>$%1 (%2 ticks × $%3)</source>
         <comment>$%1 (%2 tick × $%3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>$%1 (%2 tick × $%3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>$%1 (%2 ticks × $%3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pts (%2 ticks)</source>
         <comment>%1 pts (%2 tick)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pts (%2 tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pts (%2 ticks)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days</source>
         <comment>%1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 jour</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 jours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 green</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vert</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 verts</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 decided trades</source>
         <comment>of %1 decided trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 closed green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade décidé %2 a clôturé dans le vert.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades décidés %2 ont clôturé dans le vert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trades</source>
         <comment>of %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup.</source>
         <comment>%1 %2 carries a playbook setup.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade %2 a un setup du playbook.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades %2 ont un setup du playbook.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA OI+VOL · %1 beyond view</source>
         <translation>
-            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
             <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
             <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
         </translation>
@@ -37357,7 +37199,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 concorde</numerusform>
             <numerusform>%1 concordent</numerusform>
-            <numerusform>%1 concordent</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -37366,13 +37207,11 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>  ·  %1 concorde</numerusform>
             <numerusform>  ·  %1 concordent</numerusform>
-            <numerusform>  ·  %1 concordent</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 resting</source>
         <translation>
-            <numerusform>%1 en attente</numerusform>
             <numerusform>%1 en attente</numerusform>
             <numerusform>%1 en attente</numerusform>
         </translation>
@@ -37382,616 +37221,542 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>%1 strike (%2)</comment>
         <translation>
             <numerusform>%1 strike (%2)</numerusform>
-            <numerusform>%1 de strikes (%2)</numerusform>
             <numerusform>%1 strikes (%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 correspond</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 correspondent</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 correspondance · futures, FX, crypto + sociétés cotées</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 correspondances · futures, FX, crypto + sociétés cotées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 se situe à un extrême %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 se situent à un extrême %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 price samples in %3m</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 échantillon de prix en %3m</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 échantillons de prix en %3m</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 (bracket stop)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 trade (stop du bracket)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 trades (stop du bracket)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
-            <numerusform></numerusform>
             <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés sont sortis différents avec seulement les barres jusqu&apos;à eux. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pane maximum</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 volet maximum</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 volets maximum</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawn</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tracé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tracés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 already imported — skipped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 déjà importée — ignorée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 déjà importées — ignorées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>replaying %1 of %2 trades</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>replay de %1 sur %2 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>replay de %1 sur %2 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MISTAKES %1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ERREURS %1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>ERREURS %1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</numerusform>
-            <numerusform></numerusform>
             <numerusform>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 IMPORTÉ (jamais marqué au tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 IMPORTÉS (jamais marqués au tick)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 JAMAIS PASSÉ EN GAIN</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 JAMAIS PASSÉS EN GAIN</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-REACTION</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SANS RÉACTION</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SANS RÉACTION</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-R EXCLUDED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SANS R EXCLU</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SANS R EXCLUS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 no-stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sans stop</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sans stop</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 MORE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 DE PLUS</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 DE PLUS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 de plus</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 de plus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more…</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 de plus…</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 de plus…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 OVERDUE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 EN RETARD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 EN RETARD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DOWN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 EN PANNE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 EN PANNE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 HIT</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 RÉSULTAT</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 RÉSULTATS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>×%1 trades</source>
         <comment>×%1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>×%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>×%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 active · max cat %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 actif · cat. max %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 actifs · cat. max %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
         <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</numerusform>
-            <numerusform></numerusform>
             <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
         <comment>Delete your only alert? This cannot be undone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Supprimer %1 alerte ? Cette action est irréversible.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Supprimer toutes les alertes (%1 au total) ? Cette action est irréversible.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>My voice notes (%1 in this span)</source>
         <comment>My voice note (%1 in this span)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ma note vocale (%1 sur cet intervalle)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mes notes vocales (%1 sur cet intervalle)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTES  %1 ARMÉE</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTES  %1 ARMÉES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 BOOK</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 times</source>
         <comment>%1 time</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fois</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fois</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 consecutive gamma updates</source>
         <comment>%1 consecutive gamma update</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mise à jour gamma</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mises à jour gamma consécutives</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 act.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 act.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>COMPLETE · %1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TERMINÉ · %1 act.</numerusform>
-            <numerusform></numerusform>
             <numerusform>TERMINÉ · %1 act.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Parent order complete — %1 sh filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ordre parent terminé — %1 act. exécutée</numerusform>
-            <numerusform></numerusform>
             <numerusform>Ordre parent terminé — %1 act. exécutées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 OPEN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 OUVERT</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 OUVERTS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>top %1 of %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>top %1 sur %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>top %1 sur %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
         <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
         <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Desk armed — paper, %1 contracts: %2.</source>
         <comment>Desk armed — paper, %1 contract: %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Desk armé — papier, %1 contrat : %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Desk armé — papier, %1 contrats : %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
         <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Record reset: %1 trades cleared; the count starts again from here.</source>
         <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tenu</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tenus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 broke</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 cassé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 cassés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>PRINTS  ·  %1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TRANSACTIONS  ·  %1 conservée</numerusform>
-            <numerusform></numerusform>
             <numerusform>TRANSACTIONS  ·  %1 conservées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 imbalances</source>
         <comment>%1 imbalance</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 déséquilibre</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 déséquilibres</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
         <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Terminé — %1 trades, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Balayage : les %1 valeurs ont toutes échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
         <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 folds (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Seulement %1 symboles cotés — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 feeds</source>
         <comment>%1 feed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 flux</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 flux</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 requests answered</source>
         <comment>%1 request answered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 requête traitée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 requêtes traitées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
         <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>B/C = demande · Ind% = étranger · %1 adjudication/90j</numerusform>
-            <numerusform></numerusform>
             <numerusform>B/C = demande · Ind% = étranger · %1 adjudications/90j</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 values</source>
         <comment>of %1 value</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
-            <numerusform></numerusform>
             <numerusform>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</numerusform>
-            <numerusform></numerusform>
             <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 correspond</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 correspondent</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · %1 affiché</numerusform>
-            <numerusform></numerusform>
             <numerusform> · %1 affichés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Attempt %1 — %2 passed %3, %4:
 </source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tentative %1 — %2 règle lisible réussie %3, %4 :
 </numerusform>
-            <numerusform></numerusform>
             <numerusform>Tentative %1 — %2 règles lisibles réussies %3, %4 :
 </numerusform>
         </translation>
@@ -37999,238 +37764,209 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message numerus="yes">
         <source>of %1 readable rules</source>
         <comment>of %1 readable rule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>sur %1</numerusform>
-            <numerusform></numerusform>
             <numerusform>sur %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 non évaluable</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 non évaluables</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</numerusform>
-            <numerusform></numerusform>
             <numerusform> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars · %2 → %3</source>
         <comment>%1 bar · %2 → %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barre · %2 → %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barres · %2 → %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
-            <numerusform></numerusform>
             <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 without stops excluded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sans stop exclu</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sans stops exclus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 estimée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 estimées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sans données de frais</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sans données de frais</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles en échec au lieu de deviner. Ils vont d&apos;abord dans la zone ci-dessus, pour que vous les voyiez avant de les envoyer.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LEDGER · %1 prints held, oldest %2.</source>
         <comment>LEDGER · %1 print held, oldest %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>REGISTRE · %1 transaction conservée, la plus ancienne %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>REGISTRE · %1 transactions conservées, la plus ancienne %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, working orders cancelled on %1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>, ordres en cours annulés sur %1 symbole de plus</numerusform>
-            <numerusform></numerusform>
             <numerusform>, ordres en cours annulés sur %1 symboles de plus</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 de plus...</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 de plus...</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>P(reach %1R target / %2 trades)</source>
         <comment>P(reach %1R target / %2 trade)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>P(atteindre l&apos;objectif %1R / %2 trade)</numerusform>
-            <numerusform></numerusform>
             <numerusform>P(atteindre l&apos;objectif %1R / %2 trades)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 classée · tendance %2  faible %3  range %4  volatil %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 classées · tendance %2  faible %3  range %4  volatil %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
         <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Arms %1 — %2 (%3 grandes capitalisations, pas l&apos;indice NYSE complet)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 sur %3 affichés · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · trié par %2 · %3 affichés sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
         <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
-            <numerusform></numerusform>
             <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nouv.</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 nouv.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 renforcée</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 renforcées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 allégée</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 allégées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 soldée</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 soldées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 allégée</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 allégées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 soldée</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 soldées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>(%1 chaud)</numerusform>
-            <numerusform></numerusform>
             <numerusform>(%1 chauds)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sponsor suivi</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sponsors suivis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 émetteur cette semaine</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 émetteurs cette semaine</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dernier jour</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 derniers jours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 JOUR</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 JOURS</numerusform>
         </translation>
     </message>
@@ -38239,7 +37975,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
         <translation>
             <numerusform>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</numerusform>
-            <numerusform>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</numerusform>
             <numerusform>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</numerusform>
         </translation>
     </message>
@@ -38247,7 +37982,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1 buy</source>
         <translation>
             <numerusform>%1 dépôt d&apos;achat</numerusform>
-            <numerusform>%1 de dépôts d&apos;achat</numerusform>
             <numerusform>%1 dépôts d&apos;achat</numerusform>
         </translation>
     </message>
@@ -38257,128 +37991,112 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 de vente</numerusform>
             <numerusform>%1 de vente</numerusform>
-            <numerusform>%1 de vente</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sur %2 émetteur, par chiffre d&apos;affaires</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sur %2 émetteurs, par chiffre d&apos;affaires</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nouveau</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 nouveaux</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dropped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 supprimé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 supprimés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 reworded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 reformulé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 reformulés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 unchanged</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 inchangé</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 inchangés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more filers</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 autre déclarant</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 autres déclarants</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 employees</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 salarié</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 salariés</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 known brands</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 marque connue</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 marques connues</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more named</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 autre citée</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 autres citées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 registered children</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 filiale enregistrée</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 filiales enregistrées</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more offshore</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 autre offshore</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 autres offshore</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 jurisdictions</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 juridiction</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 juridictions</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entities</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entité</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entités</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 levels</source>
         <comment>%1 level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 niveau</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 niveaux</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars (k=%2)</source>
         <comment>%1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barre (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barres (k=%2)</numerusform>
         </translation>
     </message>
@@ -38387,30 +38105,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1j</numerusform>
             <numerusform>%1j</numerusform>
-            <numerusform>%1j</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 semaine</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 semaines</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Year</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 an</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ans</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 stop de protection en cours - le trailing en exige exactement un</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 stops de protection en cours - le trailing en exige exactement un</numerusform>
         </translation>
     </message>

@@ -30916,6 +30916,42 @@ copre società quotate — solo azioni</translation>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La risposta %1 da %2 è stata rifiutata (%3). Non ne è stato conservato nulla.</translation>
     </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordano</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordano</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 in attesa</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 di strike (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 di depositi di acquisto</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 di vendita</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1g</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35577,591 +35613,523 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>Renko, %1 point bricks</source>
         <comment>Renko, 1 point bricks</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Renko, mattoni da 1 punto</numerusform>
-            <numerusform></numerusform>
             <numerusform>Renko, mattoni da %1 punti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trips</source>
         <comment>of %1 trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 round trip</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 round trip</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup</source>
         <comment>%1 %2 carries a playbook setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 ha un setup del playbook</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 hanno un setup del playbook</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 armed a protective stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 ha armato uno stop di protezione</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 hanno armato uno stop di protezione</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 written up</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 annotato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 annotati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>score %1%2 over %3 marks</source>
         <comment>score %1%2 over %3 mark</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>punteggio %1%2 su %3 voto</numerusform>
-            <numerusform></numerusform>
             <numerusform>punteggio %1%2 su %3 voti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of those %1 sessions</source>
         <comment>of those %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di quella %1 sessione</numerusform>
-            <numerusform></numerusform>
             <numerusform>di quelle %1 sessioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 finished green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 ha chiuso in verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 winners</source>
         <comment>%1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vincente</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vincenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 losers</source>
         <comment>%1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 perdente</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 perdenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 winners</source>
         <comment>your %1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>il tuo %1 vincente</numerusform>
-            <numerusform></numerusform>
             <numerusform>i tuoi %1 vincenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 losers</source>
         <comment>your %1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>il tuo %1 perdente</numerusform>
-            <numerusform></numerusform>
             <numerusform>i tuoi %1 perdenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 AMBIGUI (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 COULD NOT BE FETCHED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NON RECUPERABILE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NON RECUPERABILI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 filers</source>
         <comment>of %1 filer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 dichiarante</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 dichiaranti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
         <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 facts match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 voce corrisponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 voci corrispondono</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 facts</source>
         <comment>%1 fact</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 voce</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 voci</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sections</source>
         <comment>%1 section</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sezione</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sezioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 symbols unavailable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 simbolo non disponibile</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 simboli non disponibili</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 FEEDS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 FEED</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 FEED</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows</source>
         <comment>%1 row</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 riga</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 righe</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 working</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 attivo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 attivi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 eseguito</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 eseguiti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 cancelled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 cancellato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 cancellati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawings</source>
         <comment>%1 drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 disegno</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 disegni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 studies</source>
         <comment>%1 study</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 studio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 studi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars</source>
         <comment>1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 change points</source>
         <comment>%1 change point</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 punto di cambio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 punti di cambio</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 returns</source>
         <comment>%1 return</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rendimento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rendimenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 mappings written</source>
         <comment>%1 mapping written</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mappatura scritta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mappature scritte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 skipped or rejected</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 saltata o rifiutata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 saltate o rifiutate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 files in the library%2.</source>
         <comment>%1 file in the library%2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 file nella libreria%2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 file nella libreria%2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
         <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills imported</source>
         <comment>%1 fill imported</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fill importato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fill importati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 duplicates skipped</source>
         <comment>%1 duplicate skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 duplicato saltato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 duplicati saltati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 round trips formed</source>
         <comment>%1 round trip formed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 round trip formato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 round trip formati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 open positions</source>
         <comment>%1 open position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posizione aperta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posizioni aperte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
         <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</numerusform>
-            <numerusform></numerusform>
             <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricate).</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target reached: balance %1 on day %2, %3 days traded</source>
         <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</numerusform>
-            <numerusform></numerusform>
             <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorni di trading</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
         <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
         <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 quakes · max M%2%3</source>
         <comment>%1 quake · max M%2%3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 terremoto · max M%2%3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 terremoti · max M%2%3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 series · %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 serie · %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 serie · %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>~%1 forecasters%2</source>
         <comment>~%1 forecaster%2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>~%1 previsore%2</numerusform>
-            <numerusform></numerusform>
             <numerusform>~%1 previsori%2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
         <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
-            <numerusform></numerusform>
             <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
         <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorni o %4 · immagini solo finché rientrano in %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
         <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 → %2 · %3 barra · ripartizione buy/sell su %4</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 → %2 · %3 barre · ripartizione buy/sell su %4</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
         <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnali (95%: da %4 a %5), tutte le barre %6</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
         <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRE: %2 segnali distinti, troppo pochi per giudicare (ne servono %3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
         <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</numerusform>
-            <numerusform></numerusform>
             <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnali campionati sono risultati uguali usando solo le barre fino a essi.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 earlier sessions</source>
         <comment>of %1 earlier session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 sessione precedente</numerusform>
-            <numerusform></numerusform>
             <numerusform>su %1 sessioni precedenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes near the money</source>
         <comment>%1 strike near the money</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike vicino al denaro</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strike vicini al denaro</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries</source>
         <comment>%1 expiry</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 scadenza</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 scadenze</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sym</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 simb.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 simb.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>2nd: %1 bars (k=%2)</source>
         <comment>2nd: %1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>2°: %1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>2°: %1 barre (k=%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>$%1 (%2 ticks × $%3)</source>
         <comment>$%1 (%2 tick × $%3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>$%1 (%2 tick × $%3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>$%1 (%2 tick × $%3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pts (%2 ticks)</source>
         <comment>%1 pts (%2 tick)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pt (%2 tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pt (%2 tick)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days</source>
         <comment>%1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 giorno</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 giorni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 green</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 in verde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 in verde</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 decided trades</source>
         <comment>of %1 decided trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 trade deciso</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 trade decisi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 closed green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 ha chiuso in verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trades</source>
         <comment>of %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 trade</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup.</source>
         <comment>%1 %2 carries a playbook setup.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 ha un setup del playbook.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 hanno un setup del playbook.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA OI+VOL · %1 beyond view</source>
         <translation>
-            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
         </translation>
@@ -36172,7 +36140,6 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 concorda</numerusform>
             <numerusform>%1 concordano</numerusform>
-            <numerusform>%1 concordano</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -36181,13 +36148,11 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>  ·  %1 concorda</numerusform>
             <numerusform>  ·  %1 concordano</numerusform>
-            <numerusform>  ·  %1 concordano</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 resting</source>
         <translation>
-            <numerusform>%1 in attesa</numerusform>
             <numerusform>%1 in attesa</numerusform>
             <numerusform>%1 in attesa</numerusform>
         </translation>
@@ -36197,589 +36162,518 @@ copre società quotate — solo azioni</translation>
         <comment>%1 strike (%2)</comment>
         <translation>
             <numerusform>%1 strike (%2)</numerusform>
-            <numerusform>%1 di strike (%2)</numerusform>
             <numerusform>%1 strike (%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 corrisponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 corrispondono</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 corrispondenza · future, FX, cripto + società quotate</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 corrispondenze · future, FX, cripto + società quotate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 si trova a un estremo %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 si trovano a un estremo %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 price samples in %3m</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 campione di prezzo in %3m</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 campioni di prezzo in %3m</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 (bracket stop)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 operazione (stop del bracket)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 operazioni (stop del bracket)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
-            <numerusform></numerusform>
             <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati sono risultati diversi usando solo le barre fino a essi. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pane maximum</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>massimo %1 riquadro</numerusform>
-            <numerusform></numerusform>
             <numerusform>massimo %1 riquadri</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawn</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 disegnato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 disegnati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 already imported — skipped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 già importato — saltato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 già importati — saltati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>replaying %1 of %2 trades</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>replay di %1 di %2 operazione</numerusform>
-            <numerusform></numerusform>
             <numerusform>replay di %1 di %2 operazioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MISTAKES %1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ERRORI %1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>ERRORI %1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 operazione appena chiusa non ha ancora raggiunto il database</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 operazioni appena chiuse non hanno ancora raggiunto il database</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</numerusform>
-            <numerusform></numerusform>
             <numerusform>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
-            <numerusform></numerusform>
             <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 IMPORTATO (mai marcato per tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 IMPORTATI (mai marcati per tick)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 MAI ANDATO IN GUADAGNO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 MAI ANDATI IN GUADAGNO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-REACTION</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SENZA REAZIONE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SENZA REAZIONE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-R EXCLUDED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SENZA R ESCLUSO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SENZA R ESCLUSI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 no-stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 senza stop</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 senza stop</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 MORE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 ALTRO</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 ALTRI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more…</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro…</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 OVERDUE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 IN RITARDO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 IN RITARDO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DOWN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NON DISPONIBILE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NON DISPONIBILI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 HIT</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 RISULTATO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 RISULTATI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>×%1 trades</source>
         <comment>×%1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>×%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>×%1 trade</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 active · max cat %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 attiva · cat. max %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 attive · cat. max %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
         <comment>Delete your only alert? This cannot be undone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Eliminare tutti gli alert (%1 in totale)? L&apos;operazione non può essere annullata.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>My voice notes (%1 in this span)</source>
         <comment>My voice note (%1 in this span)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>La mia nota vocale (%1 in questo intervallo)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Le mie note vocali (%1 in questo intervallo)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERT  %1 ATTIVO</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERT  %1 ATTIVI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 BOOK</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 times</source>
         <comment>%1 time</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 volta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 volte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 consecutive gamma updates</source>
         <comment>%1 consecutive gamma update</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aggiornamento gamma</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 aggiornamenti gamma consecutivi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 az.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 az.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>COMPLETE · %1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>COMPLETATO · %1 az.</numerusform>
-            <numerusform></numerusform>
             <numerusform>COMPLETATO · %1 az.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Parent order complete — %1 sh filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ordine padre completato — %1 az. eseguita</numerusform>
-            <numerusform></numerusform>
             <numerusform>Ordine padre completato — %1 az. eseguite</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 OPEN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 APERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 APERTI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>top %1 of %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>top %1 di %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>primi %1 di %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
         <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
         <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Desk armed — paper, %1 contracts: %2.</source>
         <comment>Desk armed — paper, %1 contract: %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Desk armato — paper, %1 contratto: %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Desk armato — paper, %1 contratti: %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
         <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Record reset: %1 trades cleared; the count starts again from here.</source>
         <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tenuto</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tenuti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 broke</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rotto</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 rotti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>PRINTS  ·  %1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>STAMPE  ·  %1 conservata</numerusform>
-            <numerusform></numerusform>
             <numerusform>STAMPE  ·  %1 conservate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 imbalances</source>
         <comment>%1 imbalance</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 squilibrio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 squilibri</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
         <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Sweep: tutti i %1 valori sono falliti — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
         <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Solo %1 simboli prezzati — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 feeds</source>
         <comment>%1 feed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 feed</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 feed</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 requests answered</source>
         <comment>%1 request answered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 richiesta evasa</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 richieste evase</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 values</source>
         <comment>of %1 value</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 valore</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 valori</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
-            <numerusform></numerusform>
             <numerusform>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ TUTTI i %1 fill letti come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</numerusform>
-            <numerusform></numerusform>
             <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 corrisponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 corrispondono</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · %1 mostrato</numerusform>
-            <numerusform></numerusform>
             <numerusform> · %1 mostrati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Attempt %1 — %2 passed %3, %4:
 </source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tentativo %1 — %2 superata %3, %4:
 </numerusform>
-            <numerusform></numerusform>
             <numerusform>Tentativo %1 — %2 superate %3, %4:
 </numerusform>
         </translation>
@@ -36787,246 +36681,216 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>of %1 readable rules</source>
         <comment>of %1 readable rule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 regola leggibile</numerusform>
-            <numerusform></numerusform>
             <numerusform>su %1 regole leggibili</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 non valutabile</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 non valutabili</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</numerusform>
-            <numerusform></numerusform>
             <numerusform> · —% tenuti (%1 decisi; non indico una percentuale sotto %2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars · %2 → %3</source>
         <comment>%1 bar · %2 → %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra · %2 → %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barre · %2 → %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
-            <numerusform></numerusform>
             <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 without stops excluded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 senza stop escluso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 senza stop esclusi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 stimata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 stimate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LEDGER · %1 prints held, oldest %2.</source>
         <comment>LEDGER · %1 print held, oldest %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>REGISTRO · %1 eseguito conservato, il più vecchio %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, working orders cancelled on %1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>, ordini in attesa cancellati su %1 altro simbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>, ordini in attesa cancellati su altri %1 simboli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro...</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri...</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>P(reach %1R target / %2 trades)</source>
         <comment>P(reach %1R target / %2 trade)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
-            <numerusform></numerusform>
             <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 classificata · trend %2  debole %3  range %4  volatile %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 classificate · trend %2  debole %3  range %4  volatile %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
         <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 di %3 mostrati · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · ordinati per %2 · %3 mostrati di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
         <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nuova</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 nuove</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 aumentata</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 aumentate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 ridotta</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 ridotte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 azzerata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 azzerate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 ridotta</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 ridotte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 chiusa</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 chiuse</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>(%1 caldo)</numerusform>
-            <numerusform></numerusform>
             <numerusform>(%1 caldi)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>uno sponsor monitorato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sponsor monitorati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>uno sponsor monitorato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sponsor monitorato</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un emittente questa settimana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 emittenti questa settimana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>un emittente questa settimana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 emittente questa settimana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ultimo giorno</numerusform>
-            <numerusform></numerusform>
             <numerusform>ultimi %1 giorni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 GIORNO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 GIORNI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 GIORNO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 GIORNO</numerusform>
         </translation>
     </message>
@@ -37035,7 +36899,6 @@ copre società quotate — solo azioni</translation>
         <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
         <translation>
             <numerusform>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</numerusform>
-            <numerusform>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</numerusform>
             <numerusform>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</numerusform>
         </translation>
     </message>
@@ -37043,7 +36906,6 @@ copre società quotate — solo azioni</translation>
         <source>%1 buy</source>
         <translation>
             <numerusform>%1 deposito di acquisto</numerusform>
-            <numerusform>%1 di depositi di acquisto</numerusform>
             <numerusform>%1 depositi di acquisto</numerusform>
         </translation>
     </message>
@@ -37053,128 +36915,112 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 di vendita</numerusform>
             <numerusform>%1 di vendita</numerusform>
-            <numerusform>%1 di vendita</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 emittente per ricavi</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 emittenti per ricavi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nuovo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 nuovi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dropped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 eliminato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 eliminati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 reworded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 riformulato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 riformulati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 unchanged</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 invariato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 invariati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more filers</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro dichiarante</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri dichiaranti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 employees</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dipendente</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 dipendenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 known brands</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 marchio noto</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 marchi noti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more named</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altra citata</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altre citate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 registered children</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 controllata registrata</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 controllate registrate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more offshore</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altra offshore</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altre offshore</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 jurisdictions</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 giurisdizione</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 giurisdizioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entities</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entità</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entità</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 levels</source>
         <comment>%1 level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 livello</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 livelli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars (k=%2)</source>
         <comment>%1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barre (k=%2)</numerusform>
         </translation>
     </message>
@@ -37183,130 +37029,115 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1g</numerusform>
             <numerusform>%1g</numerusform>
-            <numerusform>%1g</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 settimana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 settimane</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Year</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 anno</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 anni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
         <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</numerusform>
-            <numerusform></numerusform>
             <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Replaced %1 occurrences.</source>
         <comment>Replaced %1 occurrence.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Sostituita %1 occorrenza.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Sostituite %1 occorrenze.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more symbols</source>
         <comment>+%1 more symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro simbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri simboli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 tests</source>
         <comment>%1 test</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 test</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 test</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more levels</source>
         <comment>+%1 more level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altro livello</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altri livelli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dead levels — cleanup</source>
         <comment>%1 dead level — cleanup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 livello morto — pulizia</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 livelli morti — pulizia</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FEEDS STALE · %1 ideas ranked</source>
         <comment>FEEDS STALE · %1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FEED OBSOLETI · %1 idea in classifica</numerusform>
-            <numerusform></numerusform>
             <numerusform>FEED OBSOLETI · %1 idee in classifica</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ideas ranked</source>
         <comment>%1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 idea in classifica</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 idee in classifica</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA WALLS · %1 strikes beyond view</source>
         <comment>GAMMA WALLS · %1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
-            <numerusform></numerusform>
             <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ticks</source>
         <comment>%1 tick</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tick</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tick</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 study panes not shown - %2</source>
         <comment>+%1 study not shown - %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 studio non mostrato - %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 riquadri studio non mostrati - %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %1 Drawings</source>
         <comment>Delete %1 Drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Elimina %1 disegno</numerusform>
-            <numerusform></numerusform>
             <numerusform>Elimina %1 disegni</numerusform>
         </translation>
     </message>
@@ -37314,304 +37145,270 @@ copre società quotate — solo azioni</translation>
         <source>%1 with no fee data</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 senza dati sulle commissioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: no fee data on %1 trades — those nets are gross</source>
         <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
-            <numerusform></numerusform>
             <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: %1 trades estimated from your schedule</source>
         <comment>Commissions: %1 trade estimated from your schedule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Commissioni: %1 trade stimato dal tuo piano tariffario</numerusform>
-            <numerusform></numerusform>
             <numerusform>Commissioni: %1 trade stimati dal tuo piano tariffario</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 SYMBOLS</source>
         <comment>%1 SYMBOL</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SIMBOLO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SIMBOLI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Vol %1  -  %2 bars</source>
         <comment>Vol %1  -  %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Vol %1  -  %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Vol %1  -  %2 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 seconds</source>
         <comment>%1 second</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 secondo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 secondi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more conditions on this setup</source>
         <comment>+%1 more condition on this setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 altra condizione su questo setup</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 altre condizioni su questo setup</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
         <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>REPORT EVAL · %1 · %2 · %3 sessione</numerusform>
-            <numerusform></numerusform>
             <numerusform>REPORT EVAL · %1 · %2 · %3 sessioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>max %1 contracts</source>
         <comment>max %1 contract</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>max %1 contratto</numerusform>
-            <numerusform></numerusform>
             <numerusform>max %1 contratti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>min %1 days</source>
         <comment>min %1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>min %1 giorno</numerusform>
-            <numerusform></numerusform>
             <numerusform>min %1 giorni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>grading %1 of %2 fills</source>
         <comment>grading %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>valutazione di %1 di %2 fill</numerusform>
-            <numerusform></numerusform>
             <numerusform>valutazione di %1 di %2 fill</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>You closed %1 trades</source>
         <comment>You closed %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Hai chiuso %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>Hai chiuso %1 trade</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 sessions this month.</source>
         <comment>across %1 session this month.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>in %1 sessione questo mese.</numerusform>
-            <numerusform></numerusform>
             <numerusform>in %1 sessioni questo mese.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
         <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 round trip chiuso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 round trip chiusi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 images</source>
         <comment>%1 image</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 immagine</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 immagini</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target not reached in %1 sessions: %2 of %3</source>
         <comment>Target not reached in %1 session: %2 of %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Target non raggiunto in %1 sessione: %2 di %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>Target non raggiunto in %1 sessioni: %2 di %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Max %1 contracts: this order could take you to %2</source>
         <comment>Max %1 contract: this order could take you to %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Max %1 contratto: questo ordine potrebbe portarti a %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>Max %1 contratti: questo ordine potrebbe portarti a %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 captures recorded but missing from disk</source>
         <comment>%1 capture recorded but missing from disk</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 cattura registrata ma assente dal disco</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 catture registrate ma assenti dal disco</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 CAPTURES</source>
         <comment>%1 CAPTURE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CATTURA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CATTURE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES</source>
         <comment>%1 TRADE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1  (%2 rows)</source>
         <comment>%1  (%2 row)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1  (%2 riga)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1  (%2 righe)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills parsed</source>
         <comment>%1 fill parsed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fill analizzato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fill analizzati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 non-fill rows filtered</source>
         <comment>%1 non-fill row filtered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 riga non-fill filtrata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 righe non-fill filtrate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>→ %1 round trips</source>
         <comment>→ %1 round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>→ %1 round trip</numerusform>
-            <numerusform></numerusform>
             <numerusform>→ %1 round trip</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
         <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows skipped</source>
         <comment>%1 row skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 riga saltata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 righe saltate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking %1 fills…</source>
         <comment>booking %1 fill…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrazione di %1 fill…</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrazione di %1 fill…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking… %1 of %2 fills</source>
         <comment>booking… %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrazione… %1 di %2 fill</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrazione… %1 di %2 fill</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete “%1” and its %2 connections?</source>
         <comment>Delete “%1” and its %2 connection?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Eliminare “%1” e la sua %2 connessione?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Eliminare “%1” e le sue %2 connessioni?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
         <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove la %1 connessione di questo nodo. Continuare?</numerusform>
-            <numerusform></numerusform>
             <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove le %1 connessioni di questo nodo. Continuare?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 scratches</source>
         <comment>%1 scratch</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 in pari</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 in pari</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
         <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
         </translation>
     </message>
@@ -37619,133 +37416,118 @@ copre società quotate — solo azioni</translation>
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades auto-logged today</source>
         <comment>%1 trade auto-logged today</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade registrato automaticamente oggi</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trade registrati automaticamente oggi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Copied %1 tags from the trade above</source>
         <comment>Copied %1 tag from the trade above</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Copiato %1 tag dal trade sopra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Copiati %1 tag dal trade sopra</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>onto %1 trades.</source>
         <comment>onto %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>su %1 trade.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cleared tags on %1 trades.</source>
         <comment>Cleared tags on %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tag rimossi da %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Tag rimossi da %1 trade.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Tagged %1 trades.</source>
         <comment>Tagged %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Taggato %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Taggati %1 trade.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades</source>
         <comment>this trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>questo trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trade</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exporting %1 trades…</source>
         <comment>Exporting %1 trade…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Esportazione di %1 trade…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Esportazione di %1 trade…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exported %1 trades → %2</source>
         <comment>Exported %1 trade → %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Esportato %1 trade → %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>Esportati %1 trade → %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 minutes</source>
         <comment>1 minute</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 minuto</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 minuti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 more alerts fired, the last: %2</source>
         <comment>%1 more alert fired: %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 altro avviso scattato: %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>altri %1 avvisi scattati, l&apos;ultimo: %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>· %1 visits</source>
         <comment>· %1 visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>· %1 visita</numerusform>
-            <numerusform></numerusform>
             <numerusform>· %1 visite</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>only %1 separate visits</source>
         <comment>only %1 separate visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>solo %1 visita distinta</numerusform>
-            <numerusform></numerusform>
             <numerusform>solo %1 visite distinte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes beyond view</source>
         <comment>%1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike fuori vista</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strike fuori vista</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES — NO CURVE</source>
         <comment>%1 TRADE — NO CURVE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
         </translation>
     </message>
@@ -37755,465 +37537,413 @@ copre società quotate — solo azioni</translation>
         <translation type="unfinished">
             <numerusform>1 BARRA</numerusform>
             <numerusform></numerusform>
-            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>SALES EXPECTATION · LAST %1 MONTHS</source>
         <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>ASPETTATIVE DI VENDITA · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>RETAIL YoY · LAST %1 MONTHS</source>
         <comment>RETAIL YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DETTAGLIO YoY · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>DETTAGLIO YoY · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>NOWCAST · LAST %1 QUARTERS</source>
         <comment>NOWCAST · LAST %1 QUARTER</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>NOWCAST · ULTIMO %1 TRIMESTRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>NOWCAST · ULTIMI %1 TRIMESTRI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>OUTPUT YoY · LAST %1 MONTHS</source>
         <comment>OUTPUT YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>OUTPUT YoY · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>OUTPUT YoY · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
         <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>RICHIESTE INIZIALI · ULTIME %1 SETTIMANE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>V/U RATIO · LAST %1 MONTHS</source>
         <comment>V/U RATIO · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RAPPORTO V/U · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>RAPPORTO V/U · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
         <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</numerusform>
-            <numerusform></numerusform>
             <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMI %1 TRIM.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
         <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRESCITA M2 YoY · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRESCITA M2 YoY · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACTIVITY · LAST %1 MONTHS</source>
         <comment>ACTIVITY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ATTIVITÀ · ULTIMO %1 MESE</numerusform>
-            <numerusform></numerusform>
             <numerusform>ATTIVITÀ · ULTIMI %1 MESI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL DEMAND · LAST %1 WEEKS</source>
         <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>DOMANDA TOTALE · ULTIME %1 SETTIMANE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 subsidiaries</source>
         <comment>%1 subsidiary</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 controllata</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 controllate</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 prints</source>
         <comment>showing %1 of %2 print</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrati %1 di %2 dato</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrati %1 di %2 dati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 speeches</source>
         <comment>%1 speech</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 discorso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 discorsi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
         <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TREND · LAST %1 WEEKS</source>
         <comment>TREND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TREND · ULTIMA %1 SETTIMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>TREND · ULTIME %1 SETTIMANE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACCEPTED · LAST %1 OPS</source>
         <comment>ACCEPTED · LAST %1 OP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACCETTATO · ULTIMA %1 OP</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACCETTATO · ULTIME %1 OP</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
         <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>B/C = domanda · Ind% = estero · %1 asta/90g</numerusform>
-            <numerusform></numerusform>
             <numerusform>B/C = domanda · Ind% = estero · %1 aste/90g</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>CONSENSUS — %1 analysts</source>
         <comment>CONSENSUS — %1 analyst</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONSENSO — %1 analista</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONSENSO — %1 analisti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 peers</source>
         <comment>of %1 peer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>di %1 peer</numerusform>
-            <numerusform></numerusform>
             <numerusform>di %1 peer</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drug actions</source>
         <comment>%1 drug action</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 provvedimento sui farmaci</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 provvedimenti sui farmaci</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 recalls</source>
         <comment>%1 recall</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 richiamo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 richiami</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sessions</source>
         <comment>%1 of %2 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 di %2 sessione</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 di %2 sessioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Avg %1 sectors</source>
         <comment>Avg %1 sector</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Media %1 settore</numerusform>
-            <numerusform></numerusform>
             <numerusform>Media %1 settori</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 vessels · %2 near chokepoints</source>
         <comment>%1 vessel · %2 near chokepoints</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nave · %2 vicino ai chokepoint</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navi · %2 vicino ai chokepoint</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 jurisdictions · %2 comprehensive</source>
         <comment>%1 jurisdiction · %2 comprehensive</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 giurisdizione · %2 complete</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 giurisdizioni · %2 complete</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ships near 7 straits · freight</source>
         <comment>%1 ship near 7 straits · freight</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nave vicino a 7 stretti · noli</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navi vicino a 7 stretti · noli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 strikes</source>
         <comment>showing %1 of %2 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrati %1 di %2 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrati %1 di %2 strike</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes</source>
         <comment>%1 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strike</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries unread</source>
         <comment>%1 expiry unread</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 scadenza non letta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 scadenze non lette</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 BARS</source>
         <comment>%1 · %2 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 BARRA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 BARRE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 bars</source>
         <comment>%1 · %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 PATHS</source>
         <comment>%1 · %2 PATH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 PERCORSO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 PERCORSI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
         <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</numerusform>
-            <numerusform></numerusform>
             <numerusform>ventaglio di moto browniano geometrico — %1 percorsi · cono percentile empirico ±σ</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MONTE-CARLO · %1 paths · %2d</source>
         <comment>MONTE-CARLO · %1 path · %2d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MONTE-CARLO · %1 percorso · %2g</numerusform>
-            <numerusform></numerusform>
             <numerusform>MONTE-CARLO · %1 percorsi · %2g</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days with a close &lt;= 0 left out</source>
         <comment>%1 day with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 giorno con chiusura &lt;= 0 escluso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 giorni con chiusura &lt;= 0 esclusi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bar times with a close &lt;= 0 left out</source>
         <comment>%1 bar time with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 orario di barra con chiusura &lt;= 0 escluso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 orari di barra con chiusura &lt;= 0 esclusi</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>— · %1 bars</source>
         <comment>— · %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>— · %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>— · %1 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lines · tailing</source>
         <comment>%1 line · tailing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 riga · in coda</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 righe · in coda</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
         <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 simboli  ·  ★ / clic destro per fissare i preferiti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels</source>
         <comment>%1 panel</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pannello</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pannelli</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 monitors</source>
         <comment>across %1 monitor</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>su %1 monitor</numerusform>
-            <numerusform></numerusform>
             <numerusform>su %1 monitor</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels moved into the main window because their monitor is not connected.</source>
         <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
         <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
         <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace exported to %1 (%2 settings)</source>
         <comment>Workspace exported to %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Workspace esportato in %1 (%2 impostazione)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Workspace esportato in %1 (%2 impostazioni)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace imported from %1 (%2 settings)</source>
         <comment>Workspace imported from %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Workspace importato da %1 (%2 impostazione)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Workspace importato da %1 (%2 impostazioni)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 MATCHES</source>
         <comment>%1 MATCH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CORRISPONDENZA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CORRISPONDENZE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 FIRINGS</source>
         <comment>%1 FIRING</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ATTIVAZIONE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ATTIVAZIONI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
         <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
         <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barre escluse (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
         </translation>
     </message>
@@ -38222,16 +37952,14 @@ copre società quotate — solo azioni</translation>
         <comment>%1 hour</comment>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ore</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 bars</source>
         <comment>+%1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 barre</numerusform>
         </translation>
     </message>
@@ -38239,79 +37967,70 @@ copre società quotate — solo azioni</translation>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entries — arrows walk them, typing filters.</source>
         <comment>%1 entry — arrows walk it, typing filters.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 voce — le frecce la scorrono, digitare filtra.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 voci — le frecce le scorrono, digitare filtra.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ROUND TRIPS</source>
         <comment>%1 ROUND TRIP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ROUND TRIP</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ROUND TRIP</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 PANELS OPEN</source>
         <comment>%1 PANEL OPEN</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 PANNELLO APERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 PANNELLI APERTI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>working orders cancelled on %1 symbols — no open positions</source>
         <comment>working orders cancelled on %1 symbol — no open positions</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</numerusform>
-            <numerusform></numerusform>
             <numerusform>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>for %1 positions</source>
         <comment>for %1 position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>per %1 posizione</numerusform>
-            <numerusform></numerusform>
             <numerusform>per %1 posizioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Receiving — %1 bars</source>
         <comment>Receiving — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ricezione — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Ricezione — %1 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Complete — %1 bars</source>
         <comment>Complete — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Completato — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Completato — %1 barre</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols</source>
         <comment>1 symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 simbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 simboli</numerusform>
         </translation>
     </message>
@@ -38319,70 +38038,62 @@ copre società quotate — solo azioni</translation>
         <source>%1 protective stops working - trailing needs exactly one</source>
         <translation type="unfinished">
             <numerusform></numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled — %1 slices remaining</source>
         <comment>Cancelled — %1 slice remaining</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cancellato — %1 slice rimanente</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cancellato — %1 slice rimanenti</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>… +%1 more slices</source>
         <comment>… +%1 more slice</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>… altra %1 slice</numerusform>
-            <numerusform></numerusform>
             <numerusform>… altre %1 slice</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>over %1 sessions</source>
         <comment>over %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>in %1 sessione</numerusform>
-            <numerusform></numerusform>
             <numerusform>in %1 sessioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
         <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 calls</source>
         <comment>1 call</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 segnalazione</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 segnalazioni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Normalizing %1 cues…</source>
         <comment>Normalizing %1 cue…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Normalizzazione di %1 suono…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Normalizzazione di %1 suoni…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Voice: Ship voice — %1 clips loaded</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Voce: voce della nave — %1 clip caricata</numerusform>
-            <numerusform></numerusform>
             <numerusform>Voce: voce della nave — %1 clip caricate</numerusform>
         </translation>
     </message>

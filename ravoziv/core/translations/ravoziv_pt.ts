@@ -30968,6 +30968,42 @@ cobre empresas listadas — apenas ações</translation>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>A resposta %1 de %2 foi recusada (%3). Nada dela foi mantido.</translation>
     </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordam</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordam</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 paradas</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de documentos de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venda</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -35629,207 +35665,184 @@ cobre empresas listadas — apenas ações</translation>
     <message numerus="yes">
         <source>%1 MATCHES</source>
         <comment>%1 MATCH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CORRESPONDÊNCIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CORRESPONDÊNCIAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 FIRINGS</source>
         <comment>%1 FIRING</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DISPARO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DISPAROS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
         <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</numerusform>
-            <numerusform></numerusform>
             <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessões</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Copied %1 tags from the trade above</source>
         <comment>Copied %1 tag from the trade above</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tag copiada do trade acima</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 tags copiadas do trade acima</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>onto %1 trades.</source>
         <comment>onto %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>para %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>para %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cleared tags on %1 trades.</source>
         <comment>Cleared tags on %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tags removidas de %1 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Tags removidas de %1 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Tagged %1 trades.</source>
         <comment>Tagged %1 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade marcado com tag.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades marcados com tag.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 scratches</source>
         <comment>%1 scratch</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 zerado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 zerados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
         <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target not reached in %1 sessions: %2 of %3</source>
         <comment>Target not reached in %1 session: %2 of %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Meta não atingida em %1 sessão: %2 de %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>Meta não atingida em %1 sessões: %2 de %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 captures recorded but missing from disk</source>
         <comment>%1 capture recorded but missing from disk</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 captura registrada mas ausente do disco</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 capturas registradas mas ausentes do disco</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>You closed %1 trades</source>
         <comment>You closed %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Você fechou %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>Você fechou %1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 sessions this month.</source>
         <comment>across %1 session this month.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>em %1 sessão este mês.</numerusform>
-            <numerusform></numerusform>
             <numerusform>em %1 sessões este mês.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
         <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</numerusform>
-            <numerusform></numerusform>
             <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trades.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 tests</source>
         <comment>%1 test</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 teste</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 testes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more levels</source>
         <comment>+%1 more level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nível a mais</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 níveis a mais</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dead levels — cleanup</source>
         <comment>%1 dead level — cleanup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nível morto — limpar</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 níveis mortos — limpar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: no fee data on %1 trades — those nets are gross</source>
         <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</numerusform>
-            <numerusform></numerusform>
             <numerusform>Corretagem: sem dados de tarifa em %1 trades — esses líquidos são brutos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Commissions: %1 trades estimated from your schedule</source>
         <comment>Commissions: %1 trade estimated from your schedule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Corretagem: %1 trade estimado pela sua tabela</numerusform>
-            <numerusform></numerusform>
             <numerusform>Corretagem: %1 trades estimados pela sua tabela</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 study panes not shown - %2</source>
         <comment>+%1 study not shown - %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 estudo não exibido - %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 painéis de estudo não exibidos - %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols</source>
         <comment>1 symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 símbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 símbolos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 calls</source>
         <comment>1 call</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 chamada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 chamadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 minutes</source>
         <comment>1 minute</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 minuto</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
@@ -35839,1514 +35852,1343 @@ cobre empresas listadas — apenas ações</translation>
         <translation type="unfinished">
             <numerusform>%1 BARRA</numerusform>
             <numerusform></numerusform>
-            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars</source>
         <comment>1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades</source>
         <comment>this trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 seconds</source>
         <comment>%1 second</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 segundo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 segundos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes beyond view</source>
         <comment>%1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike fora da visão</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes fora da visão</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>· %1 visits</source>
         <comment>· %1 visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>· %1 visita</numerusform>
-            <numerusform></numerusform>
             <numerusform>· %1 visitas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>only %1 separate visits</source>
         <comment>only %1 separate visit</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>apenas %1 visita distinta</numerusform>
-            <numerusform></numerusform>
             <numerusform>apenas %1 visitas distintas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills parsed</source>
         <comment>%1 fill parsed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 execução lida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 execuções lidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>→ %1 round trips</source>
         <comment>→ %1 round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>→ %1 round trip</numerusform>
-            <numerusform></numerusform>
             <numerusform>→ %1 round trips</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 hora</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 horas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 bars</source>
         <comment>+%1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
         <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras deixadas de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 speeches</source>
         <comment>%1 speech</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 discurso</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 discursos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TREND · LAST %1 WEEKS</source>
         <comment>TREND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>TENDÊNCIA · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>TENDÊNCIA · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACCEPTED · LAST %1 OPS</source>
         <comment>ACCEPTED · LAST %1 OP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ACEITO · ÚLTIMA %1 OP</numerusform>
-            <numerusform></numerusform>
             <numerusform>ACEITO · ÚLTIMAS %1 OPS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>OUTPUT YoY · LAST %1 MONTHS</source>
         <comment>OUTPUT YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>PRODUÇÃO YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>V/U RATIO · LAST %1 MONTHS</source>
         <comment>V/U RATIO · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>RAZÃO V/U · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>RAZÃO V/U · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>SALES EXPECTATION · LAST %1 MONTHS</source>
         <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
         <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</numerusform>
-            <numerusform></numerusform>
             <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMOS %1 TRIM.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>RETAIL YoY · LAST %1 MONTHS</source>
         <comment>RETAIL YoY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>VAREJO YoY · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>VAREJO YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
         <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>PEDIDOS INICIAIS · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>NOWCAST · LAST %1 QUARTERS</source>
         <comment>NOWCAST · LAST %1 QUARTER</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
-            <numerusform></numerusform>
             <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL DEMAND · LAST %1 WEEKS</source>
         <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
         <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ACTIVITY · LAST %1 MONTHS</source>
         <comment>ACTIVITY · LAST %1 MONTH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ATIVIDADE · ÚLTIMO %1 MÊS</numerusform>
-            <numerusform></numerusform>
             <numerusform>ATIVIDADE · ÚLTIMOS %1 MESES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Avg %1 sectors</source>
         <comment>Avg %1 sector</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Média de %1 setor</numerusform>
-            <numerusform></numerusform>
             <numerusform>Média de %1 setores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drug actions</source>
         <comment>%1 drug action</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ação sobre medicamentos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ações sobre medicamentos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 recalls</source>
         <comment>%1 recall</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 recall</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 recalls</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes</source>
         <comment>%1 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries unread</source>
         <comment>%1 expiry unread</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vencimento não lido</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vencimentos não lidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 subsidiaries</source>
         <comment>%1 subsidiary</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 subsidiária</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 subsidiárias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ideas ranked</source>
         <comment>%1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ideia ranqueada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ideias ranqueadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FEEDS STALE · %1 ideas ranked</source>
         <comment>FEEDS STALE · %1 idea ranked</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FEEDS DESATUALIZADOS · %1 ideia ranqueada</numerusform>
-            <numerusform></numerusform>
             <numerusform>FEEDS DESATUALIZADOS · %1 ideias ranqueadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more symbols</source>
         <comment>+%1 more symbol</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 símbolo a mais</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 símbolos a mais</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 SYMBOLS</source>
         <comment>%1 SYMBOL</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SÍMBOLO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SÍMBOLOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Voice: Ship voice — %1 clips loaded</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Voz: voz da nave — %1 clipe carregado</numerusform>
-            <numerusform></numerusform>
             <numerusform>Voz: voz da nave — %1 clipes carregados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 PANELS OPEN</source>
         <comment>%1 PANEL OPEN</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 PAINEL ABERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 PAINÉIS ABERTOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entries — arrows walk them, typing filters.</source>
         <comment>%1 entry — arrows walk it, typing filters.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entrada — as setas a percorrem, digitar filtra.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entradas — as setas percorrem, digitar filtra.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ROUND TRIPS</source>
         <comment>%1 ROUND TRIP</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ROUND TRIP</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ROUND TRIPS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>— · %1 bars</source>
         <comment>— · %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>— · %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>— · %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %1 Drawings</source>
         <comment>Delete %1 Drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Excluir %1 desenho</numerusform>
-            <numerusform></numerusform>
             <numerusform>Excluir %1 desenhos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>… +%1 more slices</source>
         <comment>… +%1 more slice</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>… mais %1 fatia</numerusform>
-            <numerusform></numerusform>
             <numerusform>… mais %1 fatias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled — %1 slices remaining</source>
         <comment>Cancelled — %1 slice remaining</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Cancelado — %1 fatia restante</numerusform>
-            <numerusform></numerusform>
             <numerusform>Cancelado — %1 fatias restantes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lines · tailing</source>
         <comment>%1 line · tailing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 linha · acompanhando</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 linhas · acompanhando</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
         <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 símbolo  ·  ★ / botão direito para fixar favoritos</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 símbolos  ·  ★ / botão direito para fixar favoritos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Receiving — %1 bars</source>
         <comment>Receiving — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Recebendo — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Recebendo — %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Complete — %1 bars</source>
         <comment>Complete — %1 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Concluído — %1 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Concluído — %1 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>CONSENSUS — %1 analysts</source>
         <comment>CONSENSUS — %1 analyst</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONSENSO — %1 analista</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONSENSO — %1 analistas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 peers</source>
         <comment>of %1 peer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 par</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 pares</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA WALLS · %1 strikes beyond view</source>
         <comment>GAMMA WALLS · %1 strike beyond view</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>PAREDES DE GAMMA · %1 strike fora da vista</numerusform>
-            <numerusform></numerusform>
             <numerusform>PAREDES DE GAMMA · %1 strikes fora da vista</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more conditions on this setup</source>
         <comment>+%1 more condition on this setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 condição a mais neste setup</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 condições a mais neste setup</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
         <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</numerusform>
-            <numerusform></numerusform>
             <numerusform>leque de movimento browniano geométrico — %1 trajetórias · cone de percentis empírico ±σ</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>max %1 contracts</source>
         <comment>max %1 contract</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>máx. %1 contrato</numerusform>
-            <numerusform></numerusform>
             <numerusform>máx. %1 contratos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>min %1 days</source>
         <comment>min %1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mín. %1 dia</numerusform>
-            <numerusform></numerusform>
             <numerusform>mín. %1 dias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ships near 7 straits · freight</source>
         <comment>%1 ship near 7 straits · freight</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 navio perto de 7 estreitos · frete</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navios perto de 7 estreitos · frete</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete “%1” and its %2 connections?</source>
         <comment>Delete “%1” and its %2 connection?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Excluir “%1” e sua %2 conexão?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Excluir “%1” e suas %2 conexões?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
         <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</numerusform>
-            <numerusform></numerusform>
             <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove as %1 conexões deste nó. Continuar?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ticks</source>
         <comment>%1 tick</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 tick</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ticks</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
         <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</numerusform>
-            <numerusform></numerusform>
             <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
         <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
         <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels moved into the main window because their monitor is not connected.</source>
         <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 painel movido para a janela principal porque o monitor dele não está conectado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
         <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Replaced %1 occurrences.</source>
         <comment>Replaced %1 occurrence.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ocorrência substituída.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ocorrências substituídas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 non-fill rows filtered</source>
         <comment>%1 non-fill row filtered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 linha sem execução filtrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 linhas sem execução filtradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows skipped</source>
         <comment>%1 row skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 linha ignorada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 linhas ignoradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking %1 fills…</source>
         <comment>booking %1 fill…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrando %1 execução…</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrando %1 execuções…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 trades auto-logged today</source>
         <comment>%1 trade auto-logged today</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade registrado automaticamente hoje</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades registrados automaticamente hoje</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exporting %1 trades…</source>
         <comment>Exporting %1 trade…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Exportando %1 trade…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Exportando %1 trades…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Exported %1 trades → %2</source>
         <comment>Exported %1 trade → %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 trade exportado → %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 trades exportados → %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days with a close &lt;= 0 left out</source>
         <comment>%1 day with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dia com fechamento &lt;= 0 deixado de fora</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 dias com fechamento &lt;= 0 deixados de fora</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bar times with a close &lt;= 0 left out</source>
         <comment>%1 bar time with a close &lt;= 0 left out</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 horário de barra com fechamento &lt;= 0 excluído</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 horários de barra com fechamento &lt;= 0 excluídos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>working orders cancelled on %1 symbols — no open positions</source>
         <comment>working orders cancelled on %1 symbol — no open positions</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</numerusform>
-            <numerusform></numerusform>
             <numerusform>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Normalizing %1 cues…</source>
         <comment>Normalizing %1 cue…</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Normalizando %1 som…</numerusform>
-            <numerusform></numerusform>
             <numerusform>Normalizando %1 sons…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 more alerts fired, the last: %2</source>
         <comment>%1 more alert fired: %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mais %1 alerta disparado: %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>mais %1 alertas disparados, o último: %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
         <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 vessels · %2 near chokepoints</source>
         <comment>%1 vessel · %2 near chokepoints</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 navio · %2 perto de chokepoints</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 navios · %2 perto de chokepoints</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 jurisdictions · %2 comprehensive</source>
         <comment>%1 jurisdiction · %2 comprehensive</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 jurisdição · %2 abrangentes</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 jurisdições · %2 abrangentes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MONTE-CARLO · %1 paths · %2d</source>
         <comment>MONTE-CARLO · %1 path · %2d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>MONTE-CARLO · %1 trajetória · %2d</numerusform>
-            <numerusform></numerusform>
             <numerusform>MONTE-CARLO · %1 trajetórias · %2d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace exported to %1 (%2 settings)</source>
         <comment>Workspace exported to %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Workspace exportado para %1 (%2 configuração)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Workspace exportado para %1 (%2 configurações)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Workspace imported from %1 (%2 settings)</source>
         <comment>Workspace imported from %1 (%2 setting)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Workspace importado de %1 (%2 configuração)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Workspace importado de %1 (%2 configurações)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 bars</source>
         <comment>%1 · %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 PATHS</source>
         <comment>%1 · %2 PATH</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRAJETÓRIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRAJETÓRIAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 BARS</source>
         <comment>%1 · %2 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 BARRA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Vol %1  -  %2 bars</source>
         <comment>Vol %1  -  %2 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Vol %1  -  %2 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>Vol %1  -  %2 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1  (%2 rows)</source>
         <comment>%1  (%2 row)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1  (%2 linha)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1  (%2 linhas)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Max %1 contracts: this order could take you to %2</source>
         <comment>Max %1 contract: this order could take you to %2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Máx. %1 contrato: esta ordem poderia levar você a %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>Máx. %1 contratos: esta ordem poderia levar você a %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Renko, %1 point bricks</source>
         <comment>Renko, 1 point bricks</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Renko, tijolos de %1 ponto</numerusform>
-            <numerusform></numerusform>
             <numerusform>Renko, tijolos de %1 pontos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES — NO CURVE</source>
         <comment>%1 TRADE — NO CURVE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE — SEM CURVA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES — SEM CURVA</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 panels</source>
         <comment>%1 panel</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 painel</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 painéis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>across %1 monitors</source>
         <comment>across %1 monitor</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>em %1 monitor</numerusform>
-            <numerusform></numerusform>
             <numerusform>em %1 monitores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>for %1 positions</source>
         <comment>for %1 position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>para %1 posição</numerusform>
-            <numerusform></numerusform>
             <numerusform>para %1 posições</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 round trip fechado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 round trips fechados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 images</source>
         <comment>%1 image</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 imagem</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 imagens</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>booking… %1 of %2 fills</source>
         <comment>booking… %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>registrando… %1 de %2 execução</numerusform>
-            <numerusform></numerusform>
             <numerusform>registrando… %1 de %2 execuções</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>over %1 sessions</source>
         <comment>over %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>em %1 sessão</numerusform>
-            <numerusform></numerusform>
             <numerusform>em %1 sessões</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 CAPTURES</source>
         <comment>%1 CAPTURE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 CAPTURA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 CAPTURAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRADES</source>
         <comment>%1 TRADE</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRADE</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRADES</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>grading %1 of %2 fills</source>
         <comment>grading %1 of %2 fill</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>avaliando %1 de %2 execução</numerusform>
-            <numerusform></numerusform>
             <numerusform>avaliando %1 de %2 execuções</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 prints</source>
         <comment>showing %1 of %2 print</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrando %1 de %2 divulgação</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrando %1 de %2 divulgações</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 strikes</source>
         <comment>showing %1 of %2 strike</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>mostrando %1 de %2 strike</numerusform>
-            <numerusform></numerusform>
             <numerusform>mostrando %1 de %2 strikes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sessions</source>
         <comment>%1 of %2 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 sessão</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 sessões</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
         <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
         <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trips</source>
         <comment>of %1 trip</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 round trip</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 round trips</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup</source>
         <comment>%1 %2 carries a playbook setup</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 tem um setup do playbook</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 têm um setup do playbook</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 armed a protective stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 armou um stop de proteção</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 armaram um stop de proteção</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 written up</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 anotado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 anotados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>score %1%2 over %3 marks</source>
         <comment>score %1%2 over %3 mark</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>pontuação %1%2 em %3 marca</numerusform>
-            <numerusform></numerusform>
             <numerusform>pontuação %1%2 em %3 marcas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of those %1 sessions</source>
         <comment>of those %1 session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>dessa %1 sessão</numerusform>
-            <numerusform></numerusform>
             <numerusform>dessas %1 sessões</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 finished green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 fechou no verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 fecharam no verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 winners</source>
         <comment>%1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vencedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vencedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 losers</source>
         <comment>%1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 perdedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 perdedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 winners</source>
         <comment>your %1 winner</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>seu %1 vencedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>seus %1 vencedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>your %1 losers</source>
         <comment>your %1 loser</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>seu %1 perdedor</numerusform>
-            <numerusform></numerusform>
             <numerusform>seus %1 perdedores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 AMBÍGUOS (UM MINUTO ATINGIU AMBOS)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 COULD NOT BE FETCHED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NÃO PÔDE SER BUSCADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NÃO PUDERAM SER BUSCADOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 filers</source>
         <comment>of %1 filer</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 declarante</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 declarantes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
         <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 facts match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 fato corresponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 fatos correspondem</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 facts</source>
         <comment>%1 fact</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 fato</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 fatos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sections</source>
         <comment>%1 section</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 seção</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 seções</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 symbols unavailable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 símbolo indisponível</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 símbolos indisponíveis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 FEEDS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 FEEDS</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 FEEDS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 rows</source>
         <comment>%1 row</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 linha</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 linhas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 working</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 aberta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 abertas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 executada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 executadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 cancelled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 cancelada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 canceladas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawings</source>
         <comment>%1 drawing</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 desenho</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 desenhos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 studies</source>
         <comment>%1 study</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 estudo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 estudos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 change points</source>
         <comment>%1 change point</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ponto de mudança</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pontos de mudança</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 returns</source>
         <comment>%1 return</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 retorno</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 retornos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 mappings written</source>
         <comment>%1 mapping written</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mapeamento gravado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mapeamentos gravados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 skipped or rejected</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ignorado ou rejeitado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ignorados ou rejeitados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 files in the library%2.</source>
         <comment>%1 file in the library%2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 arquivo na biblioteca%2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 arquivos na biblioteca%2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
         <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 fills imported</source>
         <comment>%1 fill imported</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 execução importada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 execuções importadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 duplicates skipped</source>
         <comment>%1 duplicate skipped</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 duplicado ignorado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 duplicados ignorados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 round trips formed</source>
         <comment>%1 round trip formed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 round trip formado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 round trips formados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 open positions</source>
         <comment>%1 open position</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 posição aberta</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 posições abertas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
         <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</numerusform>
-            <numerusform></numerusform>
             <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregadas).</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Target reached: balance %1 on day %2, %3 days traded</source>
         <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Meta atingida: saldo %1 no dia %2, %3 dia operado</numerusform>
-            <numerusform></numerusform>
             <numerusform>Meta atingida: saldo %1 no dia %2, %3 dias operados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
         <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookbacks</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
         <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 quakes · max M%2%3</source>
         <comment>%1 quake · max M%2%3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 terremoto · máx. M%2%3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 terremotos · máx. M%2%3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 series · %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 série · %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 séries · %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>~%1 forecasters%2</source>
         <comment>~%1 forecaster%2</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>~%1 projetista%2</numerusform>
-            <numerusform></numerusform>
             <numerusform>~%1 projetistas%2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
         <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</numerusform>
-            <numerusform></numerusform>
             <numerusform>Calculado a partir de %1 execuções no diário · Verificado pelo seu diário Quorvane</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
         <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>A cada %1h · manter %2 · descartar após %3 dias ou %4 · imagens só enquanto couberem em %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
         <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 → %2 · %3 barra · divisão buy/sell em %4</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 → %2 · %3 barras · divisão buy/sell em %4</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
         <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparos (95%: %4 a %5), todas as barras %6</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
         <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 BARRAS: %2 disparos distintos, poucos demais para julgar (são necessários %3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
         <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</numerusform>
-            <numerusform></numerusform>
             <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparos amostrados deram o mesmo resultado só com as barras até eles.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 earlier sessions</source>
         <comment>of %1 earlier session</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 sessão anterior</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 sessões anteriores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 strikes near the money</source>
         <comment>%1 strike near the money</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 strike perto do dinheiro</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 strikes perto do dinheiro</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 expiries</source>
         <comment>%1 expiry</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vencimento</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vencimentos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sym</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 símb.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 símb.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>2nd: %1 bars (k=%2)</source>
         <comment>2nd: %1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>2º: %1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>2º: %1 barras (k=%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>$%1 (%2 ticks × $%3)</source>
         <comment>$%1 (%2 tick × $%3)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>$%1 (%2 tick × $%3)</numerusform>
-            <numerusform></numerusform>
             <numerusform>$%1 (%2 ticks × $%3)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pts (%2 ticks)</source>
         <comment>%1 pts (%2 tick)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 pts (%2 tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 pts (%2 ticks)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 days</source>
         <comment>%1 day</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 dia</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 dias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 green</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 no azul</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 no azul</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 decided trades</source>
         <comment>of %1 decided trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 trade decidido</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 trades decididos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 closed green.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 fechou no verde.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 fecharam no verde.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 trades</source>
         <comment>of %1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 %2 carry a playbook setup.</source>
         <comment>%1 %2 carries a playbook setup.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 %2 tem um setup do playbook.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 %2 têm um setup do playbook.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>GAMMA OI+VOL · %1 beyond view</source>
         <translation>
-            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
             <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
         </translation>
@@ -37357,7 +37199,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 concorda</numerusform>
             <numerusform>%1 concordam</numerusform>
-            <numerusform>%1 concordam</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -37366,14 +37207,12 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>  ·  %1 concorda</numerusform>
             <numerusform>  ·  %1 concordam</numerusform>
-            <numerusform>  ·  %1 concordam</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 resting</source>
         <translation>
             <numerusform>%1 parada</numerusform>
-            <numerusform>%1 paradas</numerusform>
             <numerusform>%1 paradas</numerusform>
         </translation>
     </message>
@@ -37382,616 +37221,542 @@ cobre empresas listadas — apenas ações</translation>
         <comment>%1 strike (%2)</comment>
         <translation>
             <numerusform>%1 strike (%2)</numerusform>
-            <numerusform>%1 de strikes (%2)</numerusform>
             <numerusform>%1 strikes (%2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 corresponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 correspondem</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 correspondência · futuros, FX, cripto + empresas listadas</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 correspondências · futuros, FX, cripto + empresas listadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 está num extremo %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 estão num extremo %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 price samples in %3m</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 amostra de preço em %3m</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 amostras de preço em %3m</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 (bracket stop)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 operação (stop do bracket)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 operações (stop do bracket)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saíram diferentes só com as barras até eles. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 pane maximum</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>máximo de %1 painel</numerusform>
-            <numerusform></numerusform>
             <numerusform>máximo de %1 painéis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 drawn</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 desenhado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 desenhados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 already imported — skipped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 já importada — ignorada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 já importadas — ignoradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>replaying %1 of %2 trades</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>reproduzindo %1 de %2 operação</numerusform>
-            <numerusform></numerusform>
             <numerusform>reproduzindo %1 de %2 operações</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>MISTAKES %1 · %2 TRD</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ERROS %1 · %2 TRD</numerusform>
-            <numerusform></numerusform>
             <numerusform>ERROS %1 · %2 TRD</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 operação recém-fechada ainda não chegou ao banco de dados</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 operações recém-fechadas ainda não chegaram ao banco de dados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NEVER WENT FAVORABLE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 NUNCA FICOU NO LUCRO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 NUNCA FICARAM NO LUCRO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-REACTION</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SEM REAÇÃO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SEM REAÇÃO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO RECORDED TAPE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SEM TAPE GRAVADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SEM TAPE GRAVADO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 NO-R EXCLUDED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 SEM R EXCLUÍDO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 SEM R EXCLUÍDOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 no-stop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sem stop</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sem stop</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 MORE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 A MAIS</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 A MAIS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 a mais</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 a mais</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more…</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 a mais…</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 a mais…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 OVERDUE</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ATRASADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ATRASADOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DOWN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 FORA DO AR</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 FORA DO AR</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 HIT</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 RESULTADO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 RESULTADOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>×%1 trades</source>
         <comment>×%1 trade</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>×%1 trade</numerusform>
-            <numerusform></numerusform>
             <numerusform>×%1 trades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 active · max cat %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ativa · cat. máx. %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ativas · cat. máx. %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
         <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
         <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
-            <numerusform></numerusform>
             <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>exibindo %1 de %2 símbolo - painel estreito demais para o resto</numerusform>
-            <numerusform></numerusform>
             <numerusform>exibindo %1 de %2 símbolos - painel estreito demais para o resto</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete every alert (%1 total)? This cannot be undone.</source>
         <comment>Delete your only alert? This cannot be undone.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Excluir %1 alerta? Isso não pode ser desfeito.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Excluir todos os alertas (%1 no total)? Isso não pode ser desfeito.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>My voice notes (%1 in this span)</source>
         <comment>My voice note (%1 in this span)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Minha nota de voz (%1 neste trecho)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Minhas notas de voz (%1 neste trecho)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ATIVO</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ATIVOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 BOOK</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 times</source>
         <comment>%1 time</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 vez</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 vezes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 consecutive gamma updates</source>
         <comment>%1 consecutive gamma update</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 atualização de gamma</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 atualizações de gamma consecutivas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ação</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 ações</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>COMPLETE · %1 sh</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>CONCLUÍDO · %1 ação</numerusform>
-            <numerusform></numerusform>
             <numerusform>CONCLUÍDO · %1 ações</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Parent order complete — %1 sh filled</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Ordem-mãe concluída — %1 ação executada</numerusform>
-            <numerusform></numerusform>
             <numerusform>Ordem-mãe concluída — %1 ações executadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1/%2 OPEN</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1/%2 ABERTO</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1/%2 ABERTOS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>top %1 of %2</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>top %1 de %2</numerusform>
-            <numerusform></numerusform>
             <numerusform>top %1 de %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
         <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
         <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Desk armed — paper, %1 contracts: %2.</source>
         <comment>Desk armed — paper, %1 contract: %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
         <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Record reset: %1 trades cleared; the count starts again from here.</source>
         <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 segurou</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 seguraram</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 broke</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 rompeu</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 romperam</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>PRINTS  ·  %1 held</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>NEGÓCIOS  ·  %1 guardado</numerusform>
-            <numerusform></numerusform>
             <numerusform>NEGÓCIOS  ·  %1 guardados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 imbalances</source>
         <comment>%1 imbalance</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 desequilíbrio</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 desequilíbrios</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
         <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
         <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
         <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
         <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Só %1 símbolos com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 feeds</source>
         <comment>%1 feed</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 feed</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 feeds</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 requests answered</source>
         <comment>%1 request answered</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 requisição atendida</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 requisições atendidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
         <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</numerusform>
-            <numerusform></numerusform>
             <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilões/90d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>of %1 values</source>
         <comment>of %1 value</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 valor</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 valores</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
         <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
-            <numerusform></numerusform>
             <numerusform>FINRA ATS semanal · %1 negócios, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
-            <numerusform></numerusform>
             <numerusform>⚠ TODAS as %1 execuções lidas como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</numerusform>
-            <numerusform></numerusform>
             <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 / %2 corresponde</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 / %2 correspondem</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · %1 exibido</numerusform>
-            <numerusform></numerusform>
             <numerusform> · %1 exibidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Attempt %1 — %2 passed %3, %4:
 </source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Tentativa %1 — %2 aprovada %3, %4:
 </numerusform>
-            <numerusform></numerusform>
             <numerusform>Tentativa %1 — %2 aprovadas %3, %4:
 </numerusform>
         </translation>
@@ -37999,238 +37764,209 @@ cobre empresas listadas — apenas ações</translation>
     <message numerus="yes">
         <source>of %1 readable rules</source>
         <comment>of %1 readable rule</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>de %1 regra legível</numerusform>
-            <numerusform></numerusform>
             <numerusform>de %1 regras legíveis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 não avaliável</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 não avaliáveis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</numerusform>
-            <numerusform></numerusform>
             <numerusform> · —% seguraram (%1 decididos; não informo taxa abaixo de %2)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars · %2 → %3</source>
         <comment>%1 bar · %2 → %3</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra · %2 → %3</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras · %2 → %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
-            <numerusform></numerusform>
             <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 without stops excluded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sem stop excluído</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sem stop excluídos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 estimada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 estimadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sem dados de tarifa</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sem dados de tarifa</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</numerusform>
-            <numerusform></numerusform>
             <numerusform>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que falharam em vez de adivinhar. Eles vão primeiro para a caixa acima, para você vê-los antes de enviar.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>LEDGER · %1 prints held, oldest %2.</source>
         <comment>LEDGER · %1 print held, oldest %2.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>REGISTRO · %1 negócio guardado, o mais antigo %2.</numerusform>
-            <numerusform></numerusform>
             <numerusform>REGISTRO · %1 negócios guardados, o mais antigo %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>, working orders cancelled on %1 more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>, ordens abertas canceladas em mais %1 símbolo</numerusform>
-            <numerusform></numerusform>
             <numerusform>, ordens abertas canceladas em mais %1 símbolos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 a mais...</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 a mais...</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>P(reach %1R target / %2 trades)</source>
         <comment>P(reach %1R target / %2 trade)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>P(atingir a meta de %1R / %2 trade)</numerusform>
-            <numerusform></numerusform>
             <numerusform>P(atingir a meta de %1R / %2 trades)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 classificadas · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
         <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</numerusform>
-            <numerusform></numerusform>
             <numerusform>Arms %1 — %2 (%3 large caps, não o índice de toda a NYSE)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
         <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
-            <numerusform></numerusform>
             <numerusform>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 nova</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 novas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 aumentada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 aumentadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 reduzida</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 reduzidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 zerada</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 zeradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 reduzida</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 reduzidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>-%1 encerrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>-%1 encerradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>(%1 quente)</numerusform>
-            <numerusform></numerusform>
             <numerusform>(%1 quentes)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 sponsor acompanhado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 sponsors acompanhados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 emissor nesta semana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 emissores nesta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>último %1 dia</numerusform>
-            <numerusform></numerusform>
             <numerusform>últimos %1 dias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 DIA</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 DIAS</numerusform>
         </translation>
     </message>
@@ -38239,7 +37975,6 @@ cobre empresas listadas — apenas ações</translation>
         <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
         <translation>
             <numerusform>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</numerusform>
-            <numerusform>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</numerusform>
             <numerusform>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</numerusform>
         </translation>
     </message>
@@ -38247,7 +37982,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1 buy</source>
         <translation>
             <numerusform>%1 documento de compra</numerusform>
-            <numerusform>%1 de documentos de compra</numerusform>
             <numerusform>%1 documentos de compra</numerusform>
         </translation>
     </message>
@@ -38257,128 +37991,112 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 de venda</numerusform>
             <numerusform>%1 de venda</numerusform>
-            <numerusform>%1 de venda</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 de %2 emissor por receita</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 de %2 emissores por receita</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 new</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 novo</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 novos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 dropped</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 removido</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 removidos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 reworded</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 reformulado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 reformulados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 unchanged</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 inalterado</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 inalterados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more filers</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 outro declarante</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 outros declarantes</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 employees</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 funcionário</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 funcionários</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 known brands</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 marca conhecida</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 marcas conhecidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more named</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 outra citada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 outras citadas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 registered children</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 subsidiária registrada</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 subsidiárias registradas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 more offshore</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 outra offshore</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 outras offshore</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 jurisdictions</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>+%1 jurisdição</numerusform>
-            <numerusform></numerusform>
             <numerusform>+%1 jurisdições</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 entities</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 entidade</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 entidades</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 levels</source>
         <comment>%1 level</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 nível</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 níveis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 bars (k=%2)</source>
         <comment>%1 bar (k=%2)</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 barra (k=%2)</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 barras (k=%2)</numerusform>
         </translation>
     </message>
@@ -38387,30 +38105,26 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1d</numerusform>
             <numerusform>%1d</numerusform>
-            <numerusform>%1d</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Week</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 semana</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 semanas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1-Year</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 ano</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 anos</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 stop de proteção ativo - o trailing exige exatamente um</numerusform>
-            <numerusform></numerusform>
             <numerusform>%1 stops de proteção ativos - o trailing exige exatamente um</numerusform>
         </translation>
     </message>
