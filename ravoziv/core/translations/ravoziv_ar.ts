@@ -1815,6 +1815,18 @@
         <source>Could not write the record to %1.</source>
         <translation>تعذّرت كتابة السجل إلى %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>قل «yes» لإغلاق %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>قل «yes» لتغيير التخطيط.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>قل «yes» للتأكيد: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1707,6 +1707,18 @@
         <source>Could not write the record to %1.</source>
         <translation>Der Stand ließ sich nicht nach %1 schreiben.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Sag „yes“, um %1 zu schließen.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Sag „yes“, um das Layout zu ändern.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

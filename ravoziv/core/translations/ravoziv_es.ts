@@ -1707,6 +1707,18 @@
         <source>Could not write the record to %1.</source>
         <translation>No se pudo escribir el registro en %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Di «yes» para cerrar %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Di «yes» para cambiar la disposición.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Di «yes» para confirmar: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1727,6 +1727,18 @@
         <source>Could not write the record to %1.</source>
         <translation>Impossible d&apos;écrire l&apos;historique dans %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Dites « yes » pour fermer %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Dites « yes » pour changer la disposition.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Dites « yes » pour confirmer : %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

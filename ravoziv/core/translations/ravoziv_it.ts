@@ -1707,6 +1707,18 @@
         <source>Could not write the record to %1.</source>
         <translation>Impossibile scrivere il registro in %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Di&apos; «yes» per chiudere %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Di&apos; «yes» per cambiare il layout.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Di&apos; «yes» per confermare: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1707,6 +1707,18 @@
         <source>Could not write the record to %1.</source>
         <translation>記録を %1 に書き込めませんでした。</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>%1を閉じるには「yes」と言ってください。</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>レイアウトを変更するには「yes」と言ってください。</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>確認するには「yes」と言ってください：%1。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

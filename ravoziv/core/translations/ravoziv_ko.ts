@@ -1707,6 +1707,18 @@
         <source>Could not write the record to %1.</source>
         <translation>기록을 %1에 쓸 수 없습니다.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

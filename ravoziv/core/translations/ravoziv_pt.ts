@@ -1727,6 +1727,18 @@
         <source>Could not write the record to %1.</source>
         <translation>Não foi possível gravar o registro em %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Diga “yes” para fechar %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Diga “yes” para mudar o layout.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Diga “yes” para confirmar: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1711,6 +1711,18 @@
         <source>Could not write the record to %1.</source>
         <translation>无法将记录写入 %1。</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>说“yes”以关闭%1。</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>说“yes”以更改布局。</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>说“yes”以确认：%1。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
