@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,7 +53,9 @@ Desk deskIn(AppCore& core, const QString& code, const QString& reportPath) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     Desk desk;
+    QSet<QString> shownTitles; // the report reads every window of the process: only this one's docks
     for (ads::CDockWidget* dock : window.findChildren<ads::CDockWidget*>()) {
+        shownTitles.insert(dock->windowTitle().trimmed());
         ads::CDockWidgetTab* tab = dock->tabWidget();
         auto* label = tab ? tab->findChild<ads::CElidingLabel*>() : nullptr;
         if (label && !dock->isClosed() && !label->text().isEmpty())
@@ -64,7 +67,7 @@ Desk deskIn(AppCore& core, const QString& code, const QString& reportPath) {
     for (const QString& line : QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'))) {
         const QStringList cells = line.split(QLatin1Char('\t'));
         if (cells.size() == 3 && cells[1] == QLatin1String("dock") && cells[2] != QLatin1String("ok") &&
-            hasTranslationRow(cells[0]))
+            shownTitles.contains(cells[0]) && hasTranslationRow(cells[0]))
             desk.strandedInReport << cells[0];
     }
     return desk;
